@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+// The only source of "now" in the program. Tests install a fake.
+class Clock
+{
+public:
+    virtual ~Clock();
+    virtual TDateTime now() const = 0;
+
+    TDateTime today() const { return datetime::dateOf(now()); }
+
+    // The program-wide clock: the system clock unless a test has installed another.
+    static Clock& instance();
+    static void setInstance(Clock* clock); // nullptr restores the system clock
+};
+
+class SystemClock : public Clock
+{
+public:
+    TDateTime now() const override;
+};
