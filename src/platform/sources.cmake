@@ -1,5 +1,9 @@
 target_sources(taktomat_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Formats.cpp
+)
+target_sources(taktomat_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
 )

@@ -1,0 +1,71 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+Dialogs* g_dialogs = nullptr;
+
+QString caption()
+{
+    return QApplication::applicationName();
+}
+} // namespace
+
+Dialogs::~Dialogs() = default;
+
+Dialogs& Dialogs::instance()
+{
+    static ScreenDialogs screen;
+    return g_dialogs ? *g_dialogs : screen;
+}
+
+void Dialogs::setInstance(Dialogs* dialogs)
+{
+    g_dialogs = dialogs;
+}
+
+void ScreenDialogs::message(QWidget* parent, Icon icon, const QString& text)
+{
+    const QMessageBox::Icon boxIcon = icon == Icon::Error     ? QMessageBox::Critical
+                                      : icon == Icon::Warning ? QMessageBox::Warning
+                                                              : QMessageBox::Information;
+    QMessageBox box(boxIcon, caption(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool ScreenDialogs::confirm(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> ScreenDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,
+                                                const QString& initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& initial)
+{
+    QFileDialog dialog(parent, title, initial, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!initial.isEmpty())
+        dialog.selectFile(initial);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+int ScreenDialogs::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
