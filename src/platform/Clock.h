@@ -19,5 +19,11 @@ public:
 class SystemClock : public Clock
 {
 public:
+    SystemClock();
     TDateTime now() const override;
+
+private:
+    TDateTime m_realStart = 0;
+    TDateTime m_start = 0;
+    double m_speed = 1.0;
 };

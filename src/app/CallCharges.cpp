@@ -1,0 +1,95 @@
+#include "CallCharges.h"
+
+#include "platform/Formats.h"
+
+namespace charges {
+
+namespace {
+const QString kFourBlanks = QStringLiteral("    ");
+}
+
+void countUnit(TCallState& call, bool cityPlusUnit, int cityPlusAllowance)
+{
+    if (!cityPlusUnit) {
+        call.Units += call.UnitsPerStep;
+        return;
+    }
+    call.CityPlusUnits += call.UnitsPerStep;
+    call.CityPlusUsed += call.UnitsPerStep;
+    if (cityPlusAllowance + 1 == call.CityPlusUsed) {
+        call.Units += 1;
+        call.CityPlusUsed -= 1;
+        call.CityPlusUnits -= 1;
+    }
+}
+
+void countTenPlus(TCallState& call)
+{
+    if ((call.Zone == tzRegion50 || call.Zone == tzRegion200) && call.Elapsed >= TenPlusThreshold)
+        call.DiscountUnits += call.UnitsPerStep;
+}
+
+float unitAmount(const TCallState& call, bool analogLine)
+{
+    const long double tenPlusPrice = analogLine ? TenPlusPriceAnalog : TenPlusPriceIsdn;
+    return static_cast<float>((call.Units - call.DiscountUnits) * UnitPrice + call.DiscountUnits * tenPlusPrice);
+}
+
+float chargeOnlineMinutes(TCallState& call)
+{
+    const DecodedTime t = datetime::decodeTime(call.Elapsed);
+    const auto minute = static_cast<int16_t>(t.hour * 60 + t.minute + 1);
+    if (minute > call.OnlineMinutes)
+        call.OnlineMinutes += 1;
+    return static_cast<float>(call.Units * UnitPrice + call.OnlineMinutes * OnlineMinutePrice);
+}
+
+double countdownValue(const TCallState& call)
+{
+    const double r = call.UnitEnd - call.Elapsed;
+    return static_cast<float>(r) >= 0.0f ? double(r + OneSecond) : 0.0;
+}
+
+double countdownAfterStep(const TCallState& call)
+{
+    return double(call.UnitEnd - call.Elapsed + OneSecond);
+}
+
+QString countdownText(double countdown)
+{
+    return fmt::hhmmss(countdown).mid(4, 4);
+}
+
+bool inWarningTime(double countdown, int warnSeconds)
+{
+    const DecodedTime t = datetime::decodeTime(countdown);
+    return t.minute == 0 && warnSeconds >= t.second;
+}
+
+bool amountSignalDue(float amount, const QString& threshold)
+{
+    const std::optional<double> limit = fmt::parseDecimal(threshold);
+    return limit && double(amount) + 0.009 >= *limit;
+}
+
+QString displayText(bool longFormat, const QString& units, const QString& amount, const QString& time,
+                    const QString& countdown)
+{
+    if (longFormat)
+        return units + QStringLiteral(" GE / ") + amount + QStringLiteral(" DM / ") + time + QStringLiteral(" / ") +
+               countdown;
+    return amount + QStringLiteral(" DM / ") + time;
+}
+
+QString titleWithoutPrefix(const QString& title)
+{
+    const int pos = title.indexOf(kFourBlanks);
+    return pos < 0 ? title : title.mid(pos + kFourBlanks.size());
+}
+
+QString titleWithPrefix(const QString& text, const QString& title)
+{
+    return text + kFourBlanks + titleWithoutPrefix(title);
+}
+
+} // namespace charges

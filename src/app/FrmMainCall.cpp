@@ -1,0 +1,104 @@
+// Starting and stopping a call.
+#include "app/FrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+
+#include "app/CallCharges.h"
+#include "config/FrmOptions.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/Formats.h"
+#include "shell/TrayIcon.h"
+
+namespace {
+const QString kMenuLogChoice = QStringLiteral("(Kontextmenü)");
+} // namespace
+
+void TFrmMain::ToggleCall()
+{
+    Call.Online = !Call.Online;
+    if (Call.Online) {
+        Call.CityPlusAtStart = MnuCityPlus->isChecked();
+        Call.UnitsPerStep = MnuBuendelung->isChecked() ? 2 : 1;
+        Call.MenuLogFileName = Call.LogFileName;
+        Call.AmountSignalDone = false;
+        Call.StartTime = Clock::instance().now();
+        if (!Call.ManualCall) {
+            if (Call.ConnectionName.isEmpty())
+                Call.ConnectionName = Call.LastConnectionName;
+            if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
+                Call.StartTime -= double(profile::leadSeconds(*p) * OneSecond);
+                if (profile::logFile(*p) != kMenuLogChoice) {
+                    Call.LogFileName = apppaths::programFolder() + profile::logFile(*p) + QStringLiteral(".LOG");
+                    PrepareLogFile();
+                }
+            }
+        }
+        Call.UnitEnd = 0;
+        Call.Units = Call.CityPlusUnits = Call.DiscountUnits = Call.OnlineMinutes = 0;
+        SelectZone();
+        DetermineTariff();
+        charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
+        if (Call.Zone != tzTOnline)
+            LblBetrag->setText(fmt::amount(static_cast<float>(Call.Units * UnitPrice)));
+        LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
+        TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconRed.xpm")));
+        if (Call.LogEnabled)
+            WriteLogEntry(false);
+    } else {
+        Call.LastConnectionName = Call.ConnectionName;
+        TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconBlack.xpm")));
+        TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
+        if (FrmOptions->ChkWindowDisplay->isChecked())
+            RestoreTitleBar();
+        MnuCityPlus->setChecked(Call.CityPlusAtStart);
+    }
+    if (Call.LogEnabled)
+        WriteLogEntry(true);
+    if (!Call.Online) {
+        Call.ConnectionName.clear();
+        Call.LogFileName = Call.MenuLogFileName;
+        PrepareLogFile();
+    }
+    const bool idle = !Call.Online;
+    for (QAction* a : {MnuCityZone, MnuRegion50Zone, MnuRegion200Zone, MnuService->menuAction(),
+                       MnuSonder->menuAction(), MnuLogDateien->menuAction()})
+        a->setEnabled(idle);
+    if (Call.ManualCall && ConnectMenuItem)
+        ConnectMenuItem->setEnabled(idle);
+}
+
+void TFrmMain::BtnStartStopClick(QObject* sender)
+{
+    if (sender == MnuManuellStarten)
+        BtnStartStop->setChecked(!BtnStartStop->isChecked());
+    const bool down = BtnStartStop->isChecked();
+    if (down)
+        Call.ManualCall = true;
+    ToggleCall();
+    QPalette p = LblTaktomat->palette();
+    if (down) {
+        BtnStartStop->setToolTip(QStringLiteral("manuell Stoppen"));
+        MnuManuellStarten->setText(QStringLiteral("Manuell &Stoppen"));
+        p.setColor(QPalette::WindowText, Qt::red);
+    } else {
+        BtnStartStop->setToolTip(QStringLiteral("manuell Starten"));
+        MnuManuellStarten->setText(QStringLiteral("Manuell &Starten"));
+        p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+        Call.ManualCall = false;
+    }
+    LblTaktomat->setPalette(p);
+}
+
+int TFrmMain::cityPlusAllowance() const
+{
+    // The options admit only 1 to 800; an unreadable text allows nothing.
+    return fmt::parseInt(FrmOptions->EdtCPEinheiten->text()).value_or(0);
+}

@@ -1,0 +1,174 @@
+// Start-up and shutdown of the main window.
+#include "app/FrmMain.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "app/StartupRules.h"
+#include "config/FrmOptions.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+#include "shell/TrayIcon.h"
+#include "tariff/FrmTarif.h"
+
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP end the program as "&Beenden" does; the handler
+// only writes a byte that the event loop picks up.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+TFrmMain::TFrmMain(const FrmMainStart& start)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    Q_INIT_RESOURCE(resources);
+    if (start.exitIfRunning) {
+        m_singleInstance.emplace(QApplication::applicationName());
+        // A second copy ends silently before anything of the start-up runs.
+        if (!m_singleInstance->acquired())
+            std::_Exit(0);
+    }
+    buildControls();
+    buildPopupMenu();
+    TrayIcon1 = new TTrayIcon(this, start.tray);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setIcon(QIcon(QStringLiteral(":/taktomat.xpm")));
+    TrayIcon1->setActive(true);
+    TrayIcon1->setToolTip(QStringLiteral("Taktomat"));
+    TrayIcon1->setPopupMenu(MnuPopUp);
+    connect(TrayIcon1, &TTrayIcon::clicked, this, &TFrmMain::TrayIcon1Click);
+    connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TFrmMain::MnuMinimierenClick);
+    connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
+    setWindowIcon(QIcon(QStringLiteral(":/taktomat.xpm")));
+    move(336, 338);
+
+    m_startArguments = start.arguments;
+    FormCreate();
+    if (start.exitIfRunning)
+        installSignalHandlers();
+}
+
+TFrmMain::~TFrmMain()
+{
+    FormDestroy();
+}
+
+void TFrmMain::FormCreate()
+{
+    // 1. The fixed formats live in fmt::; nothing to switch here.
+    // 2. No taskbar button: the window is a tool window (see showEvent).
+    // 3. The holiday tables end with 1999.
+    if (Clock::instance().today() > datetime::encodeDate(1999, 12, 31))
+        Dialogs::instance().message(this, Dialogs::Icon::Warning,
+                                    QStringLiteral("Ab 1.1.2000 werden Feiertage nicht mehr automatisch erkannt.\n"
+                                                   "Sie benötigen eine neue Programmversion."));
+    // 4. The options and tariff overview windows live as long as the main window.
+    FrmOptions = new TFrmOptions(this);
+    FrmTarif = new TFrmTarif(this);
+    connect(FrmOptions, &TFrmOptions::ausblendenChanged, this, &TFrmMain::ChkAusblendenClick);
+    // 5. and 6. File names and the command line.
+    const startup::CommandLine cmd = startup::parseCommandLine(m_startArguments, apppaths::programPath());
+    Call.LogFileName = cmd.logFileName;
+    IniFileName = cmd.iniFileName;
+    StartDialName = cmd.startDialName;
+    // 7. to 11.
+    LoadDialEntries();
+    LoadSettings(true);
+    resetCityPlusIfNewPeriod();
+    PrepareLogFile();
+    // 12. Start as a tray icon only.
+    if (FrmOptions->ChkMinimiert->isChecked()) {
+        m_startHidden = true;
+        MnuMinimierenClick();
+    }
+    // 15. Dial the entry named on the command line.
+    if (!StartDialName.isEmpty()) {
+        LastDialIndex = FrmOptions->CbxConnections->findText(StartDialName, Qt::MatchFixedString);
+        if (LastDialIndex >= 0)
+            DialEntry(nullptr);
+    }
+    // 16. The tick starts only after all of the above.
+    WMUser1();
+}
+
+void TFrmMain::WMUser1()
+{
+    Timer1->start();
+}
+
+void TFrmMain::resetCityPlusIfNewPeriod()
+{
+    const std::optional<int> billingDay = fmt::parseInt(FrmOptions->EdtCPTag->text());
+    const QDate saved = datetime::toQDate(Call.CityPlusDate);
+    const QDate today = datetime::toQDate(Clock::instance().today());
+    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today))
+        Call.CityPlusUsed = 0;
+}
+
+void TFrmMain::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    Timer1->stop();
+    if (FrmOptions)
+        SaveSettings();
+    if (Call.Online) {
+        Call.Online = false;
+        if (Call.LogEnabled)
+            WriteLogEntry(true);
+    }
+    for (QAction* a : LogFileMenuItems)
+        delete a;
+    LogFileMenuItems.clear();
+    LogFileList.clear();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    FormDestroy();
+    event->accept();
+    QApplication::quit();
+}
+
+void TFrmMain::installSignalHandlers()
+{
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        char buf[16];
+        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+        }
+        close();
+    });
+    m_signalNotifier.reset(notifier);
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+    // The end of the desktop session closes the program the same way.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
+}

@@ -1,0 +1,122 @@
+// The one-second tick: online time, countdown, unit steps, cost and signals.
+#include "app/FrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "app/CallCharges.h"
+#include "config/FrmOptions.h"
+#include "platform/Clock.h"
+#include "platform/Formats.h"
+#include "shell/TrayIcon.h"
+
+namespace {
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+QColor windowText()
+{
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+void TFrmMain::Timer1Timer()
+{
+    if (!Call.Online) {
+        if (FrmOptions->ChkAutomatik->isChecked() && CheckConnection())
+            ToggleCall();
+        return;
+    }
+
+    Call.Elapsed = Clock::instance().now() - Call.StartTime;
+    LblZeit->setText(fmt::hhmmss(Call.Elapsed));
+
+    double countdown = 0;
+    const bool unlimited = MnuWU82->isChecked();
+    if (unlimited) {
+        LblCountDown->setText(QStringLiteral("ewig"));
+    } else {
+        countdown = charges::countdownValue(Call);
+        LblCountDown->setText(charges::countdownText(countdown));
+        if (LblCountDown->text() == QLatin1String("0:00")) {
+            DetermineTariff();
+            charges::countTenPlus(Call);
+            charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
+            LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
+            const float amount = charges::unitAmount(Call, FrmOptions->RadAnalog->isChecked());
+            if (Call.Zone != tzTOnline)
+                LblBetrag->setText(fmt::amount(amount));
+            countdown = charges::countdownAfterStep(Call);
+            LblCountDown->setText(charges::countdownText(countdown));
+            if (Call.LogEnabled)
+                WriteLogEntry(false);
+            if (!Call.AmountSignalDone && charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
+                Call.AmountSignalDone = true;
+                PlaySignal(3);
+            }
+        }
+        if (Call.Zone == tzTOnline)
+            LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
+        if (LblZeit->text() == FrmOptions->EdtSoundDM->text())
+            PlaySignal(4);
+    }
+
+    const QString text =
+        charges::displayText(FrmOptions->RadTitleLong->isChecked(), LblEinheiten->text(), LblBetrag->text(),
+                             LblZeit->text(), LblCountDown->text());
+    TrayIcon1->setToolTip(text);
+    if (FrmOptions->ChkWindowDisplay->isChecked())
+        ShowInTitleBar(TrayIcon1->toolTip());
+
+    // With "ewig" there is no countdown to warn about; the colour stays as it is.
+    if (!unlimited) {
+        const bool red = LblCountDown->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        const int warnSeconds = fmt::parseInt(FrmOptions->EdtWarnZeit->text()).value_or(-1);
+        if (!charges::inWarningTime(countdown, warnSeconds)) {
+            setTextColor(LblCountDown, windowText());
+        } else if (!red) {
+            setTextColor(LblCountDown, Qt::red);
+            LblCountDown->repaint();
+            PlaySignal(1);
+        }
+    }
+
+    if (!Call.ManualCall && !CheckConnection()) {
+        ToggleCall();
+        if (FrmOptions->ChkBeenden->isChecked())
+            close();
+    }
+}
+
+void TFrmMain::ShowInTitleBar(const QString& text)
+{
+    ForeignTitleBar& titles = ForeignTitleBar::instance();
+    const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
+    if (window != TitleWindow)
+        RestoreTitleBar();
+    TitleWindow = window;
+    if (!window)
+        return;
+    if (const std::optional<QString> title = titles.title(window))
+        titles.setTitle(window, charges::titleWithPrefix(text, *title));
+}
+
+void TFrmMain::RestoreTitleBar()
+{
+    if (!TitleWindow)
+        return;
+    ForeignTitleBar& titles = ForeignTitleBar::instance();
+    const std::optional<QString> title = titles.title(TitleWindow);
+    if (title && title->contains(QLatin1String("    ")))
+        titles.setTitle(TitleWindow, charges::titleWithoutPrefix(*title));
+}

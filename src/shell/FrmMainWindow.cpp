@@ -1,0 +1,202 @@
+// The main window's own behaviour: dragging, hiding to the tray, staying on
+// top around modal windows, help texts, the analysis program and quitting.
+#include "app/FrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+
+#include "config/FrmOptions.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/ShellLauncher.h"
+#include "shell/TrayIcon.h"
+#include "tariff/FrmTarif.h"
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget != PnlMain && !qobject_cast<QLabel*>(widget)))
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) {
+            m_dragging = true;
+            m_dragStart = e->position().toPoint();
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            move(x() + p.x() - m_dragStart.x(), y() + p.y() - m_dragStart.y());
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_dragging = false;
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
+        if (widget == LblTarif || widget == LblTarif2 || widget == LblZone || widget == LblZone2)
+            LblZone2DblClick();
+        else
+            PnlMainDblClick();
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmMain::PnlMainDblClick()
+{
+    FrmOptions->ChkAusblenden->setChecked(!FrmOptions->ChkAusblenden->isChecked());
+}
+
+void TFrmMain::ChkAusblendenClick(bool ticked)
+{
+    const int d = ticked ? -29 : 29;
+    setFixedSize(ticked ? 173 : 202, height());
+    for (QWidget* w : std::initializer_list<QWidget*>{Bevel1, Bevel2, Bevel3, Bevel4, Bevel5, Label1, Label2,
+                                                      LblBetrag, LblEinheiten, LblTarif, LblTarif2, LblZone,
+                                                      LblZone2, LblZeit, LblCountDown})
+        w->move(w->x() + d, w->y());
+    PnlMain->resize(PnlMain->width() + d, PnlMain->height());
+    BtnStartStop->setVisible(!ticked);
+}
+
+void TFrmMain::MnuMinimierenClick()
+{
+    if (MainHidden) {
+        show();
+        MnuMinimieren->setText(QStringLiteral("Mi&nimieren"));
+    } else {
+        hide();
+        MnuMinimieren->setText(QStringLiteral("&Wiederherstellen"));
+    }
+    MainHidden = !MainHidden;
+    MnuPopUp->setDefaultAction(MainHidden ? MnuMinimieren : nullptr);
+}
+
+void TFrmMain::TrayIcon1Click()
+{
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target && !MainHidden)
+        target = this;
+    if (target) {
+        target->raise();
+        target->activateWindow();
+    }
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    // A tool window has no taskbar button; nothing else to hide here.
+    QWidget::showEvent(event);
+}
+
+void TFrmMain::setStayOnTop(bool onTop)
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        show();
+}
+
+void TFrmMain::beginModal(bool formStyle)
+{
+    if (formStyle && !MainHidden)
+        setStayOnTop(false);
+    TrayIcon1->setPopupMenu(nullptr);
+}
+
+void TFrmMain::endModal(bool formStyle)
+{
+    TrayIcon1->setPopupMenu(MnuPopUp);
+    if (formStyle && !MainHidden)
+        setStayOnTop(FrmOptions->ChkImmerVorne->isChecked());
+}
+
+void TFrmMain::MnuTarifbersichtClick()
+{
+    beginModal(true);
+    Dialogs::instance().exec(*FrmTarif);
+    endModal(true);
+}
+
+void TFrmMain::MnuKonfigurierenClick()
+{
+    beginModal(true);
+    const int result = Dialogs::instance().exec(*FrmOptions);
+    if (result != QDialog::Accepted) {
+        LoadSettings(false);
+    } else {
+        SaveSettings();
+        Timer1->start();
+        const bool enabled = !(Call.Online && !Call.ManualCall);
+        BtnStartStop->setEnabled(enabled);
+        MnuManuellStarten->setEnabled(enabled);
+        CityPlusQuota = cityPlusAllowance();
+    }
+    endModal(true);
+}
+
+namespace {
+
+void openHelpText(QWidget* parent, const QString& name)
+{
+    // Beside the program's files first, then beside the executable where they are installed.
+    QString path = apppaths::programFolder() + name;
+    if (!QFileInfo::exists(path))
+        path = apppaths::executableFolder() + name;
+    if (QFileInfo::exists(path))
+        ShellLauncher::instance().openDocument(path);
+    else
+        Dialogs::instance().message(parent, Dialogs::Icon::Error, name + QStringLiteral(" ist nicht vorhanden!"));
+}
+
+} // namespace
+
+void TFrmMain::MnuTaktomatTxtClick()
+{
+    openHelpText(this, QStringLiteral("TAKTOMAT.TXT"));
+}
+
+void TFrmMain::MnuFAQClick()
+{
+    openHelpText(this, QStringLiteral("FAQ.TXT"));
+}
+
+void TFrmMain::MnuAnalyzerClick()
+{
+    const QString path = FrmOptions->EdtAnalyzer->text();
+    if (!path.isEmpty())
+        ShellLauncher::instance().startProgram(path, {}, QString(), ShellLauncher::WindowMode::Normal);
+}
+
+void TFrmMain::MnuBeendenClick()
+{
+    close();
+}
+
+void TFrmMain::MnuLogDateiClick()
+{
+    // The log viewer is not built yet.
+}
+
+void TFrmMain::MnuAutoHangClick()
+{
+    // Automatic hang-up needs a dial-up connection; none exists yet.
+}

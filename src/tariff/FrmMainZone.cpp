@@ -1,0 +1,56 @@
+// Zone and special-tariff menus, the zone label and the tariff decision.
+#include "app/FrmMain.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include "platform/Clock.h"
+
+void TFrmMain::DetermineTariff()
+{
+    const TariffDecision d = decideTariff({Call.Zone, Clock::instance().now(), MnuCityWeekend->isChecked(),
+                                           MnuCityPlus->isChecked(), cityPlusAllowance(), Call.CityPlusUsed});
+    LblTarif->setText(d.caption);
+    LblTarif->setToolTip(d.hint);
+    Call.UnitLength = d.unitLength;
+    Call.UnitEnd += Call.UnitLength;
+}
+
+void TFrmMain::SelectZone()
+{
+    Call.Zone = TTariffZone(-1);
+    for (int z = tzCity; z <= tzTOnline; ++z)
+        if (zoneItem(TTariffZone(z))->isChecked())
+            Call.Zone = TTariffZone(z);
+    if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
+        if (const std::optional<tariff::ProfileTariff> t = tariff::zoneFromProfileChoice(profile::tariffChoice(*p))) {
+            Call.Zone = t->zone;
+            if (t->cityPlus)
+                MnuCityPlus->setChecked(true);
+        }
+    }
+    LblZone->setText(tariff::zoneLetter(Call.Zone));
+    LblZone->setToolTip(tariff::zoneHint(Call.Zone));
+}
+
+void TFrmMain::MnuCityZoneClick(QAction* item)
+{
+    for (int z = tzCity; z <= tzTOnline; ++z)
+        zoneItem(TTariffZone(z))->setChecked(zoneItem(TTariffZone(z)) == item);
+    MnuService->menuAction()->setChecked(!MnuCityZone->isChecked() && !MnuRegion50Zone->isChecked() &&
+                                         !MnuRegion200Zone->isChecked());
+}
+
+void TFrmMain::MnuMondscheinClick(QAction* item)
+{
+    item->setChecked(!item->isChecked());
+    MnuSonder->menuAction()->setChecked(MnuCityWeekend->isChecked() || MnuCityPlus->isChecked() ||
+                                        MnuBuendelung->isChecked());
+}
+
+void TFrmMain::LblZone2DblClick()
+{
+    for (QLabel* l : {LblTarif, LblTarif2, LblZone, LblZone2})
+        l->setVisible(l->isHidden());
+}
