@@ -1,0 +1,111 @@
+#include "LogFiles.h"
+
+#include <algorithm>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "log/LogLine.h"
+#include "platform/AppPaths.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// Writes all of data, pushes it through to the disk when asked and closes the
+// file; false on any failure on the way.
+bool writeAndClose(QFile& file, const QByteArray& data, bool syncToDisk)
+{
+    bool ok = file.write(data) == data.size() && file.flush();
+    if (ok && syncToDisk) ok = ::fsync(file.handle()) == 0;
+    file.close();
+    return ok && file.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+bool createLogFileIfMissing(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) return info.isFile();
+    QFile file(path);
+    // NewOnly: a file that appeared meanwhile is not overwritten.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    return writeAndClose(file, QByteArray(LogHeader) + kLineEnd, true);
+}
+
+bool appendToLog(const QString& path, const QString& text, bool lineEnd)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) return false;
+    QByteArray data = textcodec::encode(text);
+    if (lineEnd) data += kLineEnd;
+    return writeAndClose(file, data, true);
+}
+
+bool writeInterimFile(const QString& interimPath, const QString& closingPart)
+{
+    // QSaveFile writes a temporary file in the same folder, syncs it and renames
+    // it over the old one on commit; it never falls back to writing in place.
+    QSaveFile file(interimPath);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const QByteArray data = textcodec::encode(closingPart) + kLineEnd;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool removeInterimFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    return QFile::remove(path);
+}
+
+LogFolderListing listLogFiles(const QString& folder)
+{
+    // Without QDir::Hidden and QDir::System, hidden files, broken links and
+    // special files are not listed; CaseSensitive keeps "x.log" out.
+    const QDir dir(folder, QStringLiteral("*.LOG"), QDir::Unsorted, QDir::Files | QDir::CaseSensitive);
+    LogFolderListing listing;
+    const QStringList files = dir.entryList();
+    for (const QString& file : files) {
+        if (!file.endsWith(QLatin1String(".LOG")) || file.startsWith(QLatin1Char('.'))) continue;
+        listing.searchOrder << file.chopped(4);
+    }
+    listing.sorted = listing.searchOrder;
+    std::stable_sort(listing.sorted.begin(), listing.sorted.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return listing;
+}
+
+RecoveryResult recoverInterimFile(const QString& logPath)
+{
+    const QString interimPath = apppaths::changeFileExt(logPath, QStringLiteral(".ERR"));
+    const QFileInfo info(interimPath);
+    if (!info.exists() || info.isDir()) return RecoveryResult::NothingToDo;
+
+    QFile interim(interimPath);
+    if (!interim.open(QIODevice::ReadOnly)) return RecoveryResult::Failed;
+    const QByteArray data = interim.readAll();
+    const bool readOk = interim.error() == QFileDevice::NoError;
+    interim.close();
+    if (!readOk) return RecoveryResult::Failed;
+
+    // An empty file gives an empty first line, which still ends the opening part.
+    // Interim files left by older installations are in the ANSI code page.
+    const QStringList lines = textcodec::splitLines(textcodec::decode(data));
+    const QString firstLine = lines.isEmpty() ? QString() : lines.first();
+    if (!appendToLog(logPath, firstLine, true)) return RecoveryResult::Failed;
+    // If the interim file stayed, the next preparation would append its line a
+    // second time; say so rather than claim success.
+    return removeInterimFile(interimPath) ? RecoveryResult::Recovered : RecoveryResult::Failed;
+}
