@@ -1,1 +1,5 @@
 # Sources of tariff/
+target_sources(taktomat_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TariffDecision.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TariffTables.cpp
+)
