@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
+
+struct _XDisplay;
 
 // Titles of other applications' top-level windows (X11 only; elsewhere every
 // call reports nothing and changes nothing).
@@ -20,4 +23,33 @@ public:
 
     static ForeignTitleBar& instance();
     static void setInstance(ForeignTitleBar* titles); // nullptr restores the real one
+};
+
+// The EWMH properties of the X server's windows, through Xlib. The display is
+// opened on first use and kept. Windows of our own process are never reported
+// as the foreground window, so our own window never carries the display.
+// A window that vanishes between two calls makes the call fail, not the program.
+class X11ForeignTitleBar : public ForeignTitleBar
+{
+public:
+    // Uses $DISPLAY, and only while the application itself runs on X11 (xcb):
+    // under Wayland or offscreen there are no foreign windows to reach.
+    X11ForeignTitleBar();
+    // Uses the named display whatever the application runs on.
+    explicit X11ForeignTitleBar(const QByteArray& displayName);
+    ~X11ForeignTitleBar() override;
+    X11ForeignTitleBar(const X11ForeignTitleBar&) = delete;
+    X11ForeignTitleBar& operator=(const X11ForeignTitleBar&) = delete;
+
+    WindowId foregroundTopLevel() override;
+    std::optional<QString> title(WindowId window) override;
+    bool setTitle(WindowId window, const QString& title) override;
+
+private:
+    _XDisplay* display();
+
+    QByteArray m_displayName;
+    bool m_useEnvironment = true;
+    bool m_tried = false;
+    _XDisplay* m_display = nullptr;
 };

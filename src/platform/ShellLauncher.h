@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,12 @@
 class ShellLauncher
 {
 public:
-    enum class WindowMode { Normal = 0, Minimized = 1, Maximized = 2 };
+    enum class WindowMode
+    {
+        Normal = 0,
+        Minimized = 1,
+        Maximized = 2
+    };
 
     virtual ~ShellLauncher();
     // Opens a document (a text file, a URL) with the desktop's default program.
@@ -21,4 +28,33 @@ public:
 
     static ShellLauncher& instance();
     static void setInstance(ShellLauncher* launcher); // nullptr restores the real one
+};
+
+// The desktop's launcher: QDesktopServices for documents, detached processes for
+// programs. The window mode cannot be handed to a program portably on Linux
+// (each toolkit has its own switches, if any), so it is ignored.
+//
+// terminate() sends SIGTERM only to programs this launcher started and that are
+// still the same process: each start keeps a pidfd, so a pid that was reused by
+// an unrelated process after our program ended is never signalled.
+class DesktopShellLauncher : public ShellLauncher
+{
+public:
+    DesktopShellLauncher() = default;
+    ~DesktopShellLauncher() override;
+    DesktopShellLauncher(const DesktopShellLauncher&) = delete;
+    DesktopShellLauncher& operator=(const DesktopShellLauncher&) = delete;
+
+    bool openDocument(const QString& pathOrUrl) override;
+    qint64 startProgram(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                        WindowMode mode) override;
+    void terminate(qint64 pid) override;
+
+    // Programs started here that are still known to run.
+    int trackedCount();
+
+private:
+    void forgetEnded();
+
+    std::map<qint64, int> m_started; // pid -> pidfd (-1 where the kernel has none)
 };

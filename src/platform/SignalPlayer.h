@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+
+class QSoundEffect;
 
 // Sound output: the standard beep and asynchronous playback of a sound file.
 class SignalPlayer
@@ -14,4 +17,27 @@ public:
 
     static SignalPlayer& instance();
     static void setInstance(SignalPlayer* player); // nullptr restores the real one
+};
+
+// WAV files through QSoundEffect, the beep through QApplication::beep().
+// One effect object is reused, so a new sound cuts off the one still playing.
+class QtSignalPlayer : public SignalPlayer
+{
+public:
+    QtSignalPlayer();
+    ~QtSignalPlayer() override;
+    QtSignalPlayer(const QtSignalPlayer&) = delete;
+    QtSignalPlayer& operator=(const QtSignalPlayer&) = delete;
+
+    void beep() override;
+    bool playFile(const QString& path) override;
+
+    // True for a readable RIFF/WAVE file with a PCM or float format chunk and a
+    // data chunk: what the effect can decode. QSoundEffect reports a bad file only
+    // later, asynchronously, so playFile checks this first.
+    static bool isPlayableWave(const QString& path);
+
+private:
+    // Parented to the application so it goes before the multimedia backend does.
+    QPointer<QSoundEffect> m_effect;
 };

@@ -1,0 +1,127 @@
+#include "ShellLauncher.h"
+
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+ShellLauncher* g_launcher = nullptr;
+
+constexpr int NoPidFd = -1;     // the kernel offers none: fall back to the pid
+constexpr int AlreadyGone = -2; // the program ended before we could hold on to it
+
+int openPidFd(qint64 pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = syscall(SYS_pidfd_open, pid_t(pid), 0u);
+    if (fd >= 0) {
+        ::fcntl(int(fd), F_SETFD, FD_CLOEXEC);
+        return int(fd);
+    }
+    if (errno == ESRCH) return AlreadyGone;
+#endif
+    (void)pid;
+    return NoPidFd;
+}
+
+bool pidFdEnded(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+// Anything with a scheme ("https://", "mailto:") is a URL; the rest is a path.
+QUrl toUrl(const QString& pathOrUrl)
+{
+    if (pathOrUrl.contains(QLatin1String("://")) || pathOrUrl.startsWith(QLatin1String("mailto:"))) {
+        const QUrl url(pathOrUrl, QUrl::TolerantMode);
+        if (url.isValid() && !url.scheme().isEmpty()) return url;
+    }
+    return QUrl::fromLocalFile(QFileInfo(pathOrUrl).absoluteFilePath());
+}
+} // namespace
+
+ShellLauncher::~ShellLauncher() = default;
+
+ShellLauncher& ShellLauncher::instance()
+{
+    static DesktopShellLauncher desktop;
+    return g_launcher ? *g_launcher : desktop;
+}
+
+void ShellLauncher::setInstance(ShellLauncher* launcher)
+{
+    g_launcher = launcher;
+}
+
+DesktopShellLauncher::~DesktopShellLauncher()
+{
+    // The programs keep running; only our handles on them go.
+    for (const auto& [pid, fd] : m_started)
+        if (fd >= 0) ::close(fd);
+}
+
+bool DesktopShellLauncher::openDocument(const QString& pathOrUrl)
+{
+    if (pathOrUrl.isEmpty()) return false;
+    return QDesktopServices::openUrl(toUrl(pathOrUrl));
+}
+
+qint64 DesktopShellLauncher::startProgram(const QString& program, const QStringList& arguments,
+                                          const QString& workingDirectory, WindowMode)
+{
+    forgetEnded();
+    if (program.isEmpty()) return 0;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(program, arguments, workingDirectory, &pid) || pid <= 0) return 0;
+    const int fd = openPidFd(pid);
+    if (fd != AlreadyGone) m_started[pid] = fd;
+    return pid;
+}
+
+void DesktopShellLauncher::terminate(qint64 pid)
+{
+    const auto it = m_started.find(pid);
+    if (it == m_started.end()) return;
+    const int fd = it->second;
+    if (fd >= 0) {
+#ifdef SYS_pidfd_send_signal
+        // Fails with ESRCH when the program has ended: then nothing is signalled.
+        syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0u);
+#endif
+        ::close(fd);
+    } else {
+        // No pidfd on this kernel: the pid set is the only guard left.
+        ::kill(pid_t(pid), SIGTERM);
+    }
+    m_started.erase(it);
+}
+
+int DesktopShellLauncher::trackedCount()
+{
+    forgetEnded();
+    return int(m_started.size());
+}
+
+void DesktopShellLauncher::forgetEnded()
+{
+    // Programs without the close flag are never terminated; drop those that have
+    // ended so the handles do not pile up over a long run.
+    for (auto it = m_started.begin(); it != m_started.end();) {
+        if (it->second >= 0 && pidFdEnded(it->second)) {
+            ::close(it->second);
+            it = m_started.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,111 @@
+#include "SignalPlayer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSoundEffect>
+#include <QUrl>
+#include <QtEndian>
+
+namespace {
+SignalPlayer* g_player = nullptr;
+
+quint16 le16(const char* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+
+quint32 le32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+// The format chunk of a WAV file holds only what the effect's decoder accepts:
+// integer PCM of 8, 16 or 32 bits, or 32-bit float, possibly wrapped in the
+// extensible header.
+bool playableFormat(const QByteArray& fmt)
+{
+    if (fmt.size() < 16) return false;
+    const char* p = fmt.constData();
+    quint16 tag = le16(p);
+    const quint16 channels = le16(p + 2);
+    const quint32 rate = le32(p + 4);
+    const quint16 bits = le16(p + 14);
+    if (tag == 0xFFFE) {
+        if (fmt.size() < 26) return false;
+        tag = le16(p + 24); // first two bytes of the sub-format GUID
+    }
+    if (channels == 0 || rate == 0) return false;
+    if (tag == 1) return bits == 8 || bits == 16 || bits == 32;
+    if (tag == 3) return bits == 32;
+    return false;
+}
+} // namespace
+
+SignalPlayer::~SignalPlayer() = default;
+
+SignalPlayer& SignalPlayer::instance()
+{
+    static QtSignalPlayer real;
+    return g_player ? *g_player : real;
+}
+
+void SignalPlayer::setInstance(SignalPlayer* player)
+{
+    g_player = player;
+}
+
+QtSignalPlayer::QtSignalPlayer() = default;
+
+QtSignalPlayer::~QtSignalPlayer()
+{
+    delete m_effect.data();
+}
+
+void QtSignalPlayer::beep()
+{
+    QApplication::beep();
+}
+
+bool QtSignalPlayer::isPlayableWave(const QString& path)
+{
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+
+    const qint64 size = file.size();
+    qint64 pos = 12;
+    bool formatOk = false;
+    // Walk the chunks; a bounded number of them, so a damaged file cannot keep us here.
+    for (int i = 0; i < 64 && pos + 8 <= size; ++i) {
+        if (!file.seek(pos)) return false;
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() < 8) return false;
+        const quint32 length = le32(chunk.constData() + 4);
+        const QByteArray id = chunk.left(4);
+        if (id == "fmt ") {
+            if (length > 4096) return false;
+            formatOk = playableFormat(file.read(length));
+            if (!formatOk) return false;
+        } else if (id == "data") {
+            // The decoder reads the format before the data.
+            return formatOk && length > 0 && pos + 8 < size;
+        }
+        pos += 8 + qint64(length) + (length & 1);
+    }
+    return false;
+}
+
+bool QtSignalPlayer::playFile(const QString& path)
+{
+    if (!QCoreApplication::instance() || !isPlayableWave(path)) return false;
+    if (!m_effect) m_effect = new QSoundEffect(QCoreApplication::instance());
+    m_effect->stop();
+    // Clearing the source first makes the effect read the file again, in case
+    // it was replaced since the last time it was played.
+    m_effect->setSource(QUrl());
+    m_effect->setSource(QUrl::fromLocalFile(path));
+    m_effect->play();
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/SignalPlayer.h"
+
+// Records beeps and played files instead of sounding them; installs itself as
+// the program-wide player for its lifetime.
+class FakeSignalPlayer : public SignalPlayer
+{
+public:
+    FakeSignalPlayer() { SignalPlayer::setInstance(this); }
+    ~FakeSignalPlayer() override { SignalPlayer::setInstance(nullptr); }
+    FakeSignalPlayer(const FakeSignalPlayer&) = delete;
+    FakeSignalPlayer& operator=(const FakeSignalPlayer&) = delete;
+
+    void beep() override { ++beeps; }
+    bool playFile(const QString& path) override
+    {
+        played << path;
+        return playResult ? playResult(path) : true;
+    }
+
+    // Sets the result of every playFile call.
+    void setPlayResult(bool result)
+    {
+        playResult = [result](const QString&) { return result; };
+    }
+
+    int beeps = 0;
+    QStringList played;
+    std::function<bool(const QString&)> playResult; // empty: every file plays
+};
