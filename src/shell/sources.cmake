@@ -1,1 +1,8 @@
 # Sources of shell/
+target_sources(taktomat_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
+)
+target_sources(taktomat_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/TrayBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
+)

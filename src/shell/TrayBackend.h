@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+
+#include <QIcon>
+#include <QString>
+
+class QSystemTrayIcon;
+
+// The desktop side of the tray icon: shows, changes and removes the one icon,
+// and reports the mouse actions on it.
+class TrayBackend
+{
+public:
+    enum class Event
+    {
+        Click,
+        DoubleClick,
+        RightClick
+    };
+    using Listener = std::function<void(Event)>;
+
+    virtual ~TrayBackend() = default;
+    // True when the desktop took the icon.
+    virtual bool add(const QIcon& icon, const QString& toolTip) = 0;
+    virtual bool modify(const QIcon& icon, const QString& toolTip) = 0;
+    virtual void remove() = 0;
+
+    // The component listens here; an empty listener stops the reports.
+    void setListener(Listener listener) { m_listener = std::move(listener); }
+
+protected:
+    void report(Event event)
+    {
+        if (m_listener) m_listener(event);
+    }
+
+private:
+    Listener m_listener;
+};
+
+// QSystemTrayIcon. Its own context menu stays unset: the component pops the
+// popup menu up itself, after the right click has been reported.
+class QtTrayBackend : public TrayBackend
+{
+public:
+    QtTrayBackend();
+    ~QtTrayBackend() override;
+    QtTrayBackend(const QtTrayBackend&) = delete;
+    QtTrayBackend& operator=(const QtTrayBackend&) = delete;
+
+    bool add(const QIcon& icon, const QString& toolTip) override;
+    bool modify(const QIcon& icon, const QString& toolTip) override;
+    void remove() override;
+
+private:
+    QSystemTrayIcon* m_icon;
+};
