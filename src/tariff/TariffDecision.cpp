@@ -1,6 +1,10 @@
 #include "TariffDecision.h"
 
+#include <cmath>
+
 namespace {
+
+constexpr long long kMsPerDay = 86400000LL;
 
 bool isTimeOfDayZone(TTariffZone zone)
 {
@@ -50,8 +54,10 @@ TariffDecision decideTariff(const TariffInputs& in)
                 false,
                 true};
 
-    // Taken from the same rounding as the hour, so 23:59:59.9996 is midnight of the next day.
-    const QDate today = datetime::toQDateTime(in.now).date();
+    // The hour is read after rounding to the millisecond, so a moment that rounds up to
+    // midnight belongs to the next day as well (as toQDateTime does, without its time zone cost).
+    QDate today = datetime::toQDate(in.now);
+    if (std::llround(datetime::timeOf(in.now) * kMsPerDay) >= kMsPerDay) today = today.addDays(1);
     const bool holiday = tariff::isHoliday(today);
     const bool special = tariff::isSpecialTariffDay(today);
     const bool weekend = today.dayOfWeek() >= Qt::Saturday;

@@ -294,6 +294,17 @@ TEST(TariffDecision, UnitStartingAtTheLastSecondOfFreizeitKeepsItsLength)
     EXPECT_DOUBLE_EQ(next.unitLength * 86400.0, 240.0);
 }
 
+TEST(TariffDecision, MomentRoundingUpToMidnightBelongsToTheNextDay)
+{
+    // Christmas Eve 1998 is a holiday, the Wednesday before is not: the hint tells the days apart.
+    const TDateTime midnight = datetime::fromQDate(QDate(1998, 12, 24));
+    const TariffDecision before = decideTariff(inputs(tzRegion50, midnight - 1.0 / 86400000));
+    EXPECT_EQ(before.hint, QStringLiteral("Mondscheintarif"));
+    const TariffDecision rounded = decideTariff(inputs(tzRegion50, midnight - 0.4 / 86400000));
+    EXPECT_EQ(rounded.hint, QStringLiteral("Mondschein-/Feiertagstarif"));
+    EXPECT_DOUBLE_EQ(rounded.unitLength * 86400.0, 60.0);
+}
+
 TEST(TariffDecision, UnsetZoneIsMeteredOnTheCityRow)
 {
     // No zone item checked leaves the zone at -1; it must not read outside the tables.
