@@ -26,24 +26,30 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != PnlMain && !qobject_cast<QLabel*>(widget)))
         return QWidget::eventFilter(watched, event);
+    // The events are taken here so they do not reach the panel a second time
+    // through the parent chain.
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton) {
-            m_dragging = true;
-            m_dragStart = e->position().toPoint();
-        }
-        break;
+        if (e->button() != Qt::LeftButton)
+            break;
+        m_dragging = true;
+        m_dragStart = e->position().toPoint();
+        return true;
     }
     case QEvent::MouseMove:
-        if (m_dragging) {
+        if (!m_dragging)
+            break;
+        {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             move(x() + p.x() - m_dragStart.x(), y() + p.y() - m_dragStart.y());
         }
-        break;
+        return true;
     case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
         m_dragging = false;
-        break;
+        return true;
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
             break;

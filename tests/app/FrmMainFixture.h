@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/FrmMain.h"
+#include "config/FrmOptions.h"
+#include "platform/AppPaths.h"
+#include "platform/Formats.h"
+#include "shell/TrayIcon.h"
+#include "tariff/FrmTarif.h"
+#include "support/FakeClock.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeForeignTitleBar.h"
+#include "support/FakeShellLauncher.h"
+#include "support/FakeSignalPlayer.h"
+#include "support/FakeTrayBackend.h"
+
+// A main window in a temporary program folder with every platform service
+// replaced by a fake; the clock stands still until the test ticks.
+class FrmMainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        apppaths::setProgramPathForTests(dir.filePath("taktomat"));
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        apppaths::setProgramPathForTests(QString());
+    }
+
+    // Starts the program at the given moment (default: Tuesday 16.03.1999 10:00).
+    TFrmMain& start(TDateTime at = datetime::encodeDate(1999, 3, 16) + datetime::encodeTime(10, 0, 0),
+                    const QStringList& args = {})
+    {
+        clock.set(at);
+        FrmMainStart s;
+        s.arguments = args;
+        s.exitIfRunning = false;
+        s.tray = &tray;
+        main = std::make_unique<TFrmMain>(s);
+        return *main;
+    }
+
+    static TDateTime at(int y, int mo, int d, int h, int mi = 0, int s = 0)
+    {
+        return datetime::encodeDate(y, mo, d) + datetime::encodeTime(h, mi, s);
+    }
+
+    void startManualCall() { main->BtnStartStop->click(); }
+
+    // One tick of the 988 ms timer.
+    void tick(long long ms = 988)
+    {
+        clock.advanceMs(ms);
+        main->Timer1Timer();
+    }
+
+    // Ticks until the predicate holds; false after maxTicks ticks.
+    template <typename Pred>
+    bool tickUntil(Pred pred, int maxTicks = 2000)
+    {
+        for (int i = 0; i < maxTicks; ++i) {
+            tick();
+            if (pred())
+                return true;
+        }
+        return false;
+    }
+
+    QString text(QLabel* l) const { return l->text(); }
+
+    QTemporaryDir dir;
+    FakeClock clock;
+    FakeDialogs dialogs;
+    FakeSignalPlayer player;
+    FakeShellLauncher launcher;
+    FakeForeignTitleBar titles;
+    FakeTrayBackend tray;
+    std::unique_ptr<TFrmMain> main;
+};
