@@ -27,6 +27,26 @@ bool writeAndClose(QFile& file, const QByteArray& data, bool syncToDisk)
     return ok && file.error() == QFileDevice::NoError;
 }
 
+enum class LastLine
+{
+    Open,
+    Complete,
+    Unreadable
+};
+
+// Whether the log file ends in the unfinished opening part of a call, the only
+// place a recovered closing part belongs.
+LastLine lastLineOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return LastLine::Unreadable;
+    const qint64 size = file.size();
+    if (size == 0) return LastLine::Complete;
+    char last = 0;
+    if (!file.seek(size - 1) || file.read(&last, 1) != 1) return LastLine::Unreadable;
+    return last == '\n' || last == '\r' ? LastLine::Complete : LastLine::Open;
+}
+
 } // namespace
 
 bool createLogFileIfMissing(const QString& path)
@@ -104,7 +124,18 @@ RecoveryResult recoverInterimFile(const QString& logPath)
     // Interim files left by older installations are in the ANSI code page.
     const QStringList lines = textcodec::splitLines(textcodec::decode(data));
     const QString firstLine = lines.isEmpty() ? QString() : lines.first();
-    if (!appendToLog(logPath, firstLine, true)) return RecoveryResult::Failed;
+    switch (lastLineOf(logPath)) {
+    case LastLine::Unreadable:
+        return RecoveryResult::Failed;
+    case LastLine::Complete:
+        // No entry is waiting for its closing part: the crash came after the
+        // line was completed, or the opening part never reached the file. The
+        // closing part alone would be a line that fits no column; drop it.
+        break;
+    case LastLine::Open:
+        if (!appendToLog(logPath, firstLine, true)) return RecoveryResult::Failed;
+        break;
+    }
     // If the interim file stayed, the next preparation would append its line a
     // second time; say so rather than claim success.
     return removeInterimFile(interimPath) ? RecoveryResult::Recovered : RecoveryResult::Failed;

@@ -48,5 +48,8 @@ enum class RecoveryResult
 // the log file and the interim file is deleted. If reading or appending fails the
 // interim file is kept, as it holds the only copy of that closing part, and the
 // recovery is tried again the next time. Failed is also returned when the line
-// was appended but the interim file could not be deleted.
+// was appended but the interim file could not be deleted. When the log file does
+// not end in an unfinished opening part (its last line is complete, or it is
+// empty), there is no entry to complete: nothing is appended, the stale interim
+// file is deleted and the result is Recovered.
 RecoveryResult recoverInterimFile(const QString& logPath);

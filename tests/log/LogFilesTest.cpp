@@ -311,6 +311,22 @@ TEST_F(LogFilesTest, RecoveryWithoutInterimFileDoesNothing)
     EXPECT_TRUE(QFile::exists(path("other.ERR")));
 }
 
+// A closing part only belongs after an unfinished opening part. Left over from a
+// crash just after the line was completed, or from a call whose opening part
+// failed to reach the file, it would become a line of its own that fits no column.
+TEST_F(LogFilesTest, StaleInterimFileAppendsNothing)
+{
+    const QByteArray complete =
+        kHeader + "Fr. 31.12.1999 21:15:07 21:28:27 00:13:20 C M   4   0,48 Provider\r\n";
+    for (const QByteArray& log : {kHeader, complete, QByteArray()}) {
+        write(path("taktomat.LOG"), log);
+        write(path("taktomat.ERR"), "21:28:27 00:13:20 C M   4   0,48 Provider\r\n");
+        EXPECT_EQ(recoverInterimFile(path("taktomat.LOG")), RecoveryResult::Recovered);
+        EXPECT_EQ(read(path("taktomat.LOG")), log);
+        EXPECT_FALSE(QFile::exists(path("taktomat.ERR")));
+    }
+}
+
 // The interim file holds the only copy of the interrupted closing part: a failed
 // append must keep it for the next try.
 TEST_F(LogFilesTest, FailedAppendKeepsTheInterimFile)
