@@ -93,7 +93,7 @@ void TFrmMain::PrepareLogFile()
 
     if (!created || !Call.LogEnabled)
         return;
-    if (!QFileInfo::exists(apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"))))
+    if (!QFileInfo(apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"))).isFile())
         return;
     SignalPlayer::instance().beep();
     Dialogs::instance().message(this, Dialogs::Icon::Information,

@@ -1,4 +1,4 @@
-#include "FrmMainFixture.h"
+#include "support/FrmMainFixture.h"
 
 #include <QFontInfo>
 

@@ -1,0 +1,227 @@
+#include "support/FrmMainFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "log/FrmNewFile.h"
+#include "log/LogLine.h"
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QStringList logMenuItems(const TFrmMain& m)
+{
+    QStringList names;
+    for (QAction* a : m.LogFileMenuItems)
+        names << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    return names;
+}
+
+QStringList choiceList(const TFrmMain& m)
+{
+    QStringList items;
+    for (int i = 0; i < m.FrmOptions->CbxLogdatei->count(); ++i)
+        items << m.FrmOptions->CbxLogdatei->itemText(i);
+    return items;
+}
+
+const QByteArray kHeader = QByteArray(LogHeader) + "\r\n";
+
+TEST_F(FrmMainTest, FirstStartCreatesTheDefaultLogFile)
+{
+    TFrmMain& m = start();
+    EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), kHeader);
+    EXPECT_EQ(logMenuItems(m), QStringList{"taktomat*"});
+    EXPECT_EQ(choiceList(m), (QStringList{"(Kontextmenü)", "taktomat"}));
+    // The submenu holds its two fixed items, then the log files.
+    ASSERT_EQ(m.MnuLogDateien->actions().size(), 3);
+    EXPECT_EQ(m.MnuLogDateien->actions().at(2), m.LogFileMenuItems[0]);
+}
+
+TEST_F(FrmMainTest, LogAndInterimFileThroughACall)
+{
+    TFrmMain& m = start();
+    const QString log = dir.filePath("taktomat.LOG");
+    const QString interim = dir.filePath("taktomat.ERR");
+    EXPECT_FALSE(QFile::exists(interim));
+
+    startManualCall();
+    const QByteArray opening = "Tu. 16.03.1999 10:00:00 ";
+    // The weekday follows the system language; compare with what it says.
+    const QByteArray weekday = fmt::weekdayAbbrev(QDate(1999, 3, 16)).left(2).toUtf8() + ". ";
+    const QByteArray expectedOpening = weekday + opening.mid(4);
+    EXPECT_EQ(readAll(log), kHeader + expectedOpening);
+    EXPECT_EQ(readAll(interim), "10:00:00 00:00:00 C V   1   0,12\r\n");
+
+    ASSERT_TRUE(tickUntil([&] { return m.Call.Units == 2; }));
+    EXPECT_EQ(readAll(interim), "10:01:30 00:01:30 C V   2   0,24\r\n");
+    EXPECT_EQ(readAll(log), kHeader + expectedOpening) << "the log is only appended to at start and end";
+    tick();
+    EXPECT_EQ(readAll(interim), "10:01:30 00:01:30 C V   2   0,24\r\n") << "rewritten only at unit steps";
+
+    startManualCall();
+    EXPECT_EQ(readAll(log), kHeader + expectedOpening + "10:01:31 00:01:31 C V   2   0,24\r\n");
+    EXPECT_FALSE(QFile::exists(interim));
+}
+
+TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
+{
+    writeFile(dir.filePath("Beta.LOG"), kHeader);
+    writeFile(dir.filePath("alpha.LOG"), kHeader);
+    writeFile(dir.filePath("notes.txt"), "x");
+    QDir(dir.path()).mkdir("folder.LOG");
+    TFrmMain& m = start();
+    EXPECT_EQ(m.LogFileList, (QStringList{"alpha", "Beta", "taktomat"}));
+    EXPECT_EQ(logMenuItems(m), (QStringList{"alpha", "Beta", "taktomat*"}));
+    QStringList choices = choiceList(m);
+    ASSERT_EQ(choices.takeFirst(), QStringLiteral("(Kontextmenü)"));
+    choices.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(choices, (QStringList{"alpha", "Beta", "taktomat"}));
+
+    // Choosing another file moves the check mark; the click is handled once the
+    // menu has let go of the item.
+    m.LogFileMenuItems[1]->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.Call.LogFileName, dir.filePath("Beta.LOG"));
+    EXPECT_EQ(logMenuItems(m), (QStringList{"alpha", "Beta*", "taktomat"}));
+    startManualCall();
+    startManualCall();
+    EXPECT_TRUE(readAll(dir.filePath("Beta.LOG")).startsWith(kHeader + fmt::weekdayAbbrev(QDate(1999, 3, 16)).left(2).toUtf8()));
+    EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), kHeader);
+}
+
+TEST_F(FrmMainTest, NewLogFileDialog)
+{
+    TFrmMain& m = start();
+    writeFile(dir.filePath("Vorhanden.LOG"), kHeader + "Mo. 15.03.1999 10:00:00 10:01:30 00:01:30 C V   2   0,24\r\n");
+    struct Case
+    {
+        const char* typed;
+        bool ok;
+        const char* activeAfter;
+    };
+    const Case cases[] = {
+        {"Neu", true, "Neu.LOG"},
+        {"Vorhanden", true, "Vorhanden.LOG"},
+        {"", true, "Vorhanden.LOG"},       // empty name changes nothing
+        {"Abgebrochen", false, "Vorhanden.LOG"},
+    };
+    for (const Case& c : cases) {
+        QMenu* trayMenuWhileOpen = m.MnuPopUp;
+        dialogs.onExec = [&](QDialog& d) {
+            trayMenuWhileOpen = m.TrayIcon1->popupMenu();
+            d.findChild<QLineEdit*>("EdtName")->setText(QString::fromLatin1(c.typed));
+            return int(c.ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+        m.MnuNewLog->trigger();
+        EXPECT_EQ(dialogs.executed.back(), QStringLiteral("FrmNewFile")) << c.typed;
+        EXPECT_EQ(trayMenuWhileOpen, nullptr) << c.typed;
+        EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp) << c.typed;
+        EXPECT_EQ(apppaths::fileName(m.Call.LogFileName).toStdString(), c.activeAfter) << c.typed;
+    }
+    EXPECT_EQ(readAll(dir.filePath("Neu.LOG")), kHeader);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Abgebrochen.LOG")));
+    EXPECT_EQ(readAll(dir.filePath("Vorhanden.LOG")),
+              kHeader + "Mo. 15.03.1999 10:00:00 10:01:30 00:01:30 C V   2   0,24\r\n")
+        << "an existing file is made active untouched";
+    EXPECT_EQ(logMenuItems(m), (QStringList{"Neu", "taktomat", "Vorhanden*"}));
+}
+
+TEST_F(FrmMainTest, RecoveryCompletesAnInterruptedEntryOnce)
+{
+    writeFile(dir.filePath("taktomat.LOG"), kHeader + "Di. 16.03.1999 10:00:00 ");
+    writeFile(dir.filePath("taktomat.ERR"), "10:04:30 00:04:30 C V   4   0,48 Provider\r\n");
+    TFrmMain& m = start();
+    EXPECT_EQ(player.beeps, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Information);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Der Taktomat wurde durch einen\nSystemabsturz vorzeitig beendet.\n"
+                             "Der letzte Eintrag in der Logdatei\nstimmt deshalb nur annähernd."));
+    EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")),
+              kHeader + "Di. 16.03.1999 10:00:00 10:04:30 00:04:30 C V   4   0,48 Provider\r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("taktomat.ERR")));
+    m.PrepareLogFile();
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "the message comes once";
+    EXPECT_TRUE(m.Call.LogEnabled);
+}
+
+TEST_F(FrmMainTest, RecoveryWithAnEmptyInterimLine)
+{
+    writeFile(dir.filePath("taktomat.LOG"), kHeader + "Di. 16.03.1999 10:00:00 ");
+    writeFile(dir.filePath("taktomat.ERR"), "");
+    start();
+    EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), kHeader + "Di. 16.03.1999 10:00:00 \r\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("taktomat.ERR")));
+}
+
+TEST_F(FrmMainTest, LogFailuresAreReportedAndSwitchLoggingOff)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> prepare;
+        QStringList args;
+        bool callStarts;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"log folder missing", [](const QString&) {}, {"/L:fehlt/x"}, false, "Fehler beim Anlegen der Logdatei!"},
+        {"log file is a folder", [](const QString& d) { QDir(d).mkdir("taktomat.LOG"); }, {}, false,
+         "Fehler beim Anlegen der Logdatei!"},
+        {"interim file cannot be written",
+         [](const QString& d) { QDir(d).mkdir("taktomat.ERR"); }, {}, true, "Fehler beim Schreiben der Logdatei!"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir caseDir;
+        apppaths::setProgramPathForTests(caseDir.filePath("taktomat"));
+        c.prepare(caseDir.path());
+        dialogs.messages.clear();
+        TFrmMain& m = start(at(1999, 3, 16, 10), c.args);
+        if (c.callStarts) {
+            EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+            startManualCall();
+        }
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error) << c.what;
+        EXPECT_EQ(dialogs.messages[0].text.toStdString(), c.message) << c.what;
+        EXPECT_FALSE(m.Call.LogEnabled) << c.what;
+        // Metering goes on without a log. Nothing more is written; only a log file
+        // that cannot be created is tried again, and reported, when the call ends.
+        if (!c.callStarts)
+            startManualCall();
+        ASSERT_TRUE(tickUntil([&] { return m.Call.Units == 2; })) << c.what;
+        startManualCall();
+        EXPECT_EQ(dialogs.messages.size(), c.callStarts ? 1u : 2u) << c.what;
+        EXPECT_EQ(dialogs.messages.back().text.toStdString(), c.message) << c.what;
+        main.reset();
+    }
+}
+
+TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)
+{
+    // The log file cannot be appended to: it is a folder, so creation fails first;
+    // instead make the append fail with a log that is read-only to everyone by
+    // being a dangling link.
+    QDir(dir.path()).mkdir("ziel");
+    ASSERT_TRUE(QFile::link(dir.filePath("ziel/fehlt/x.LOG"), dir.filePath("taktomat.LOG")));
+    writeFile(dir.filePath("taktomat.ERR"), "10:04:30 00:04:30 C V   4   0,48\r\n");
+    TFrmMain& m = start();
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_FALSE(m.Call.LogEnabled);
+    EXPECT_TRUE(QFile::exists(dir.filePath("taktomat.ERR"))) << "its line is the only copy";
+}
+
+} // namespace
