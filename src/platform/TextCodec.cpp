@@ -1,6 +1,9 @@
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace textcodec {
 
@@ -37,6 +40,15 @@ bool isValidUtf8(const QByteArray& bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const auto* const end = p + bytes.size();
     while (p < end) {
+        // Settings and log files are mostly ASCII: skip it eight bytes at a time.
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char b = *p;
         if (b < 0x80) {
             ++p;
@@ -63,13 +75,10 @@ bool isValidUtf8(const QByteArray& bytes)
         } else {
             return false;
         }
-        if (end - p <= more)
-            return false;
-        if (p[1] < lo || p[1] > hi)
-            return false;
+        if (end - p <= more) return false;
+        if (p[1] < lo || p[1] > hi) return false;
         for (int i = 2; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
+            if ((p[i] & 0xC0) != 0x80) return false;
         }
         p += more + 1;
     }
@@ -79,8 +88,7 @@ bool isValidUtf8(const QByteArray& bytes)
 QString decode(const QByteArray& bytes)
 {
     if (isValidUtf8(bytes)) {
-        if (hasUtf8Bom(bytes))
-            return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        if (hasUtf8Bom(bytes)) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
         return QString::fromUtf8(bytes);
     }
     return decodeCp1252(bytes);
@@ -97,22 +105,24 @@ QList<QStringView> splitLineViews(QStringView text, bool* lastLineEnded)
     const qsizetype n = text.size();
     qsizetype start = 0;
     bool ended = false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    // indexOf scans with SIMD; the next CR and the next LF are each looked up
+    // again only once they have been passed.
+    qsizetype cr = text.indexOf(u'\r');
+    qsizetype lf = text.indexOf(u'\n');
+    while (cr >= 0 || lf >= 0) {
+        const qsizetype brk = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf));
+        lines.append(text.sliced(start, brk - start));
+        start = brk + 1;
+        if (brk == cr && start < n && text[start] == u'\n') ++start;
         ended = true;
+        if (cr >= 0 && cr < start) cr = text.indexOf(u'\r', start);
+        if (lf >= 0 && lf < start) lf = text.indexOf(u'\n', start);
     }
     if (start < n) {
         lines.append(text.sliced(start));
         ended = false;
     }
-    if (lastLineEnded)
-        *lastLineEnded = ended;
+    if (lastLineEnded) *lastLineEnded = ended;
     return lines;
 }
 
