@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -101,6 +102,8 @@ void TFrmMain::FormCreate()
         m_startHidden = true;
         MnuMinimierenClick();
     }
+    // 14. The hand cursor of the info page's links.
+    FrmOptions->LinkCursor = QCursor(QPixmap(QStringLiteral(":/CUR_HAND.xpm")), 6, 0);
     // 15. Dial the entry named on the command line.
     if (!StartDialName.isEmpty()) {
         LastDialIndex = FrmOptions->CbxConnections->findText(StartDialName, Qt::MatchFixedString);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QDialog>
 
 class QCheckBox;
@@ -70,6 +71,9 @@ public:
 
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
+
+    // The hand over the info page's links: the program's own cursor, set at start-up.
+    QCursor LinkCursor;
 
     void ChkWindowDisplayClick();
 

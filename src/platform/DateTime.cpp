@@ -3,7 +3,9 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// 30.12.1899 as a Julian day: a constant, so dates can be encoded while other
+// files' globals are still being set up.
+constexpr qint64 kEpochJulianDay = 2415019;
 constexpr long long kMsPerDay = 86400000LL;
 } // namespace
 
@@ -21,7 +23,7 @@ TDateTime encodeTime(int hour, int minute, int second, int msec)
 
 TDateTime fromQDate(const QDate& date)
 {
-    return double(kEpoch.daysTo(date));
+    return double(date.toJulianDay() - kEpochJulianDay);
 }
 
 TDateTime fromQDateTime(const QDateTime& dt)
@@ -32,7 +34,7 @@ TDateTime fromQDateTime(const QDateTime& dt)
 
 QDate toQDate(TDateTime t)
 {
-    return kEpoch.addDays(static_cast<qint64>(std::floor(t)));
+    return QDate::fromJulianDay(kEpochJulianDay + static_cast<qint64>(std::floor(t)));
 }
 
 QDateTime toQDateTime(TDateTime t)

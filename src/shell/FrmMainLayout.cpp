@@ -53,6 +53,13 @@ QAction* item(QMenu* menu, const char* name, const QString& caption)
     return a;
 }
 
+QMenu* submenu(QMenu* menu, const char* name, const QString& caption)
+{
+    QMenu* sub = menu->addMenu(caption);
+    sub->setObjectName(QLatin1String(name));
+    return sub;
+}
+
 } // namespace
 
 void TFrmMain::buildControls()
@@ -151,8 +158,7 @@ void TFrmMain::buildPopupMenu()
     MnuAutoHang->setCheckable(true);
     MnuAutoHang->setVisible(false);
     MnuTarifbersicht = item(MnuPopUp, "MnuTarifbersicht", QStringLiteral("&Tarifübersicht..."));
-    MnuLogDateien = MnuPopUp->addMenu(QStringLiteral("Logdatei&verwaltung"));
-    MnuLogDateien->setObjectName(QStringLiteral("MnuLogDateien"));
+    MnuLogDateien = submenu(MnuPopUp, "MnuLogDateien", QStringLiteral("Logdatei&verwaltung"));
     MnuAnalyzer = item(MnuLogDateien, "MnuAnalyzer", QStringLiteral("&Auswertix starten"));
     MnuNewLog = item(MnuLogDateien, "MnuNewLog", QStringLiteral("Neue Logdatei &erstellen..."));
     MnuLogDatei = item(MnuPopUp, "MnuLogDatei", QStringLiteral("&Logdatei anzeigen..."));
@@ -163,8 +169,7 @@ void TFrmMain::buildPopupMenu()
     MnuCityZone = item(MnuPopUp, "MnuCityZone", QStringLiteral("&City Call"));
     MnuRegion50Zone = item(MnuPopUp, "MnuRegion50Zone", QStringLiteral("Regio Call"));
     MnuRegion200Zone = item(MnuPopUp, "MnuRegion200Zone", QStringLiteral("German Call"));
-    MnuService = MnuPopUp->addMenu(QStringLiteral("&Ser&vicenummern"));
-    MnuService->setObjectName(QStringLiteral("MnuService"));
+    MnuService = submenu(MnuPopUp, "MnuService", QStringLiteral("&Ser&vicenummern"));
     MnuService->menuAction()->setCheckable(true);
     MnuWU82 = item(MnuService, "MnuWU82", QStringLiteral("01802"));
     MnuWU83 = item(MnuService, "MnuWU83", QStringLiteral("01803"));
@@ -182,8 +187,7 @@ void TFrmMain::buildPopupMenu()
     }
     MnuCityZone->setChecked(true);
 
-    MnuSonder = MnuPopUp->addMenu(QStringLiteral("Son&dertarife"));
-    MnuSonder->setObjectName(QStringLiteral("MnuSonder"));
+    MnuSonder = submenu(MnuPopUp, "MnuSonder", QStringLiteral("Son&dertarife"));
     MnuSonder->menuAction()->setCheckable(true);
     MnuCityWeekend = item(MnuSonder, "MnuCityWeekend", QStringLiteral("City&Weekend"));
     MnuCityPlus = item(MnuSonder, "MnuCityPlus", QStringLiteral("City&Plus"));
@@ -198,8 +202,7 @@ void TFrmMain::buildPopupMenu()
     }
     MnuPopUp->addSeparator()->setObjectName(QStringLiteral("N2"));
     MnuKonfigurieren = item(MnuPopUp, "MnuKonfigurieren", QStringLiteral("&Optionen..."));
-    MnuHelp = MnuPopUp->addMenu(QStringLiteral("&Hilfe"));
-    MnuHelp->setObjectName(QStringLiteral("MnuHelp"));
+    MnuHelp = submenu(MnuPopUp, "MnuHelp", QStringLiteral("&Hilfe"));
     MnuTaktomatTxt = item(MnuHelp, "MnuTaktomatTxt", QStringLiteral("&Anleitung..."));
     MnuFAQ = item(MnuHelp, "MnuFAQ", QStringLiteral("&FAQ..."));
     MnuMinimieren = item(MnuPopUp, "MnuMinimieren", QStringLiteral("Mi&nimieren"));

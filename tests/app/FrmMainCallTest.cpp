@@ -36,6 +36,18 @@ TEST_F(FrmMainTest, WarnsAboutHolidaysFromTheYear2000)
     EXPECT_TRUE(main->Timer1->isActive()) << "start-up goes on";
 }
 
+TEST_F(FrmMainTest, StartUpOrderShowsInWhatItReports)
+{
+    // The date warning comes first, the log file (named on the command line) is
+    // prepared after it, the tick is enabled last, and the cursor is in place.
+    TFrmMain& m = start(at(2000, 1, 1, 12), {"/L:fehlt/x"});
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Warning);
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
+    EXPECT_TRUE(m.Timer1->isActive());
+    EXPECT_EQ(m.FrmOptions->LinkCursor.shape(), Qt::BitmapCursor);
+}
+
 TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
 {
     TFrmMain& m = start();
