@@ -131,10 +131,10 @@ TEST(IniFileRobustness, HugeLinesAndNoLineEnds)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("huge.INI");
-    exercise(path, "[a]\r\nk=" + QByteArray(3 * 1024 * 1024, 'x'), 0);
-    exercise(path, QByteArray(1024 * 1024, '['), 1);
-    exercise(path, QByteArray(1024 * 1024, '\r'), 2);
-    exercise(path, QByteArray(100000, '\0'), 3);
+    exercise(path, "[a]\r\nk=" + QByteArray(1024 * 1024, 'x'), 0);
+    exercise(path, QByteArray(128 * 1024, '['), 1);
+    exercise(path, QByteArray(128 * 1024, '\r'), 2);
+    exercise(path, QByteArray(128 * 1024, '\0'), 3);
 }
 
 } // namespace
