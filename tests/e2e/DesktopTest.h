@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <QStandardPaths>
+
+#include "e2e/RunningProgram.h"
+#include "e2e/X11Desktop.h"
+
+// Readable failure messages for geometry.
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << " x " << r.height();
+}
+
+namespace e2e {
+
+// Tests of the real program on the display that TAKTOMAT_TEST_DISPLAY names
+// (an X server with openbox and trayer, started by scripts/test.sh).
+class DesktopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_displayName = qgetenv("TAKTOMAT_TEST_DISPLAY");
+        if (m_displayName.isEmpty())
+            GTEST_SKIP() << "TAKTOMAT_TEST_DISPLAY names no X server with a window manager and a system tray";
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed";
+        desktop = std::make_unique<X11Desktop>(m_displayName);
+        ASSERT_TRUE(desktop->isOpen()) << "cannot open display " << m_displayName.constData();
+    }
+
+    // Starts the program and waits for its main window.
+    void startProgram(const RunningProgram::Setup& setup = {})
+    {
+        program = std::make_unique<RunningProgram>(*desktop, m_displayName, setup);
+        QString why;
+        ASSERT_TRUE(program->start(&why)) << qPrintable(why);
+    }
+
+    std::unique_ptr<X11Desktop> desktop;
+    std::unique_ptr<RunningProgram> program; // ended before the desktop closes
+
+private:
+    QByteArray m_displayName;
+};
+
+} // namespace e2e

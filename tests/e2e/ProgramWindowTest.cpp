@@ -1,0 +1,96 @@
+// The main window and the tray icon as the desktop sees them.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "e2e/DesktopTest.h"
+#include "e2e/ForeignWindow.h"
+#include "e2e/Polling.h"
+
+namespace e2e {
+namespace {
+
+class ProgramWindow : public DesktopTest
+{
+};
+
+// Position in bottom-to-top stacking order, -1 when not listed.
+int stackPosition(const std::vector<XWindowId>& stack, XWindowId w)
+{
+    const auto it = std::find(stack.begin(), stack.end(), w);
+    return it == stack.end() ? -1 : int(it - stack.begin());
+}
+
+TEST_F(ProgramWindow, StartsBorderlessAndOnTopAtTheDesignPosition)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const XWindowId w = program->window();
+
+    // No settings file yet, so the design position.
+    EXPECT_EQ(program->geometry(), QRect(336, 338, 202, 51));
+
+    // No decoration: the window manager's frame is exactly the window.
+    const XWindowId frame = desktop->topLevelAncestor(w);
+    ASSERT_NE(frame, 0u);
+    EXPECT_EQ(desktop->geometryOnRoot(frame), program->geometry());
+    const std::vector<unsigned long> extents = desktop->longs(w, "_NET_FRAME_EXTENTS");
+    if (!extents.empty()) {
+        EXPECT_EQ(extents, std::vector<unsigned long>({0, 0, 0, 0}));
+    }
+
+    EXPECT_TRUE(desktop->atomNames(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE")))
+        << qPrintable(desktop->atomNames(w, "_NET_WM_STATE").join(' '));
+
+    // An ordinary window laid over it and activated stays below it.
+    ForeignWindow other(*desktop, QStringLiteral("Fremdfenster"), QRect(300, 300, 400, 200));
+    ASSERT_TRUE(other.activate());
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::vector<XWindowId> stack = desktop->stacking();
+            const int own = stackPosition(stack, w);
+            const int foreign = stackPosition(stack, other.id());
+            return own >= 0 && foreign >= 0 && own > foreign;
+        },
+        5s));
+    EXPECT_EQ(program->geometry(), QRect(336, 338, 202, 51));
+
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+TEST_F(ProgramWindow, PutsItsIconIntoTheSystemTray)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+
+    std::vector<XWindowId> trays;
+    for (const XWindowId w : desktop->subtree(desktop->root())) {
+        if (desktop->wmClass(w).contains(QStringLiteral("trayer"))) trays.push_back(w);
+    }
+    if (trays.empty()) GTEST_SKIP() << "no trayer window on the display";
+
+    // The icon is a window of the program embedded (XEmbed) in the tray's panel.
+    XWindowId icon = 0;
+    const bool embedded = eventually([&] {
+        for (const XWindowId tray : trays) {
+            for (const XWindowId w : desktop->subtree(tray)) {
+                if (desktop->pidOf(w) == program->pid() && desktop->hasProperty(w, "_XEMBED_INFO") &&
+                    desktop->isViewable(w)) {
+                    icon = w;
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+    ASSERT_TRUE(embedded) << "no window of pid " << program->pid() << " inside trayer";
+    const QRect iconArea = desktop->geometryOnRoot(icon);
+    EXPECT_GT(iconArea.width(), 0);
+    EXPECT_GT(iconArea.height(), 0);
+    EXPECT_TRUE(std::any_of(trays.begin(), trays.end(),
+                            [&](XWindowId tray) { return desktop->geometryOnRoot(tray).contains(iconArea); }))
+        << "icon at " << iconArea.x() << "," << iconArea.y();
+
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+} // namespace
+} // namespace e2e

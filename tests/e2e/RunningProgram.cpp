@@ -1,0 +1,130 @@
+#include "RunningProgram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include "e2e/Polling.h"
+
+namespace e2e {
+
+namespace {
+const char* const kOutputFile = "program-output.txt";
+} // namespace
+
+RunningProgram::RunningProgram(X11Desktop& desktop, const QByteArray& displayName, const Setup& setup)
+    : m_desktop(desktop), m_displayName(displayName), m_setup(setup)
+{
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (!isRunning()) return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool RunningProgram::start(QString* why)
+{
+    if (!m_home.isValid() || !m_runtime.isValid()) {
+        *why = QStringLiteral("no temporary folder");
+        return false;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_displayName));
+    env.insert(QStringLiteral("TAKTOMAT_HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    env.insert(QStringLiteral("TAKTOMAT_CLOCK_START"), m_setup.clockStart);
+    env.insert(QStringLiteral("TAKTOMAT_CLOCK_SPEED"), QString::number(m_setup.clockSpeed));
+    // English weekday names, so the log line's opening part reads "Tu.".
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    m_process.setProcessEnvironment(env);
+    // Output to a file: nobody reads a pipe while the test polls.
+    const QString output = QDir(m_runtime.path()).filePath(QLatin1String(kOutputFile));
+    m_process.setStandardOutputFile(output);
+    m_process.setStandardErrorFile(output, QIODevice::Append);
+    m_launched.start();
+    m_process.start(QStringLiteral(TAKTOMAT_BINARY), {});
+    if (!m_process.waitForStarted(10000)) {
+        *why = QStringLiteral("the program did not start: ") + m_process.errorString();
+        return false;
+    }
+    const qint64 pid = m_process.processId();
+    if (!eventually(
+            [&] {
+                return (m_window = m_desktop.findWindow(pid, QStringLiteral("Taktomat"))) != 0 ||
+                       !isRunning();
+            },
+            20s) ||
+        !m_window) {
+        *why = QStringLiteral("no window \"Taktomat\" of pid %1 became viewable; output: %2")
+                   .arg(pid)
+                   .arg(this->output());
+        return false;
+    }
+    return true;
+}
+
+bool RunningProgram::click(const QPoint& inWindow)
+{
+    const QPoint at = geometry().topLeft() + inWindow;
+    // "mousemove --sync" waits for a motion, so it would hang when the pointer is
+    // there already.
+    QStringList args;
+    if (m_desktop.pointer() != at)
+        args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x())
+             << QString::number(at.y());
+    args << QStringLiteral("click") << QStringLiteral("1");
+    return xdotool(args);
+}
+
+bool RunningProgram::xdotool(const QStringList& args)
+{
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_displayName));
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), args);
+    if (!xdotool.waitForFinished(10000)) {
+        xdotool.kill();
+        xdotool.waitForFinished(1000);
+        return false;
+    }
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+bool RunningProgram::exists(const QString& fileName) const
+{
+    return QFile::exists(QDir(m_home.path()).filePath(fileName));
+}
+
+QByteArray RunningProgram::read(const QString& fileName) const
+{
+    QFile file(QDir(m_home.path()).filePath(fileName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool RunningProgram::terminate()
+{
+    if (!isRunning()) return false;
+    m_process.terminate();
+    if (!m_process.waitForFinished(15000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return false;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QString RunningProgram::output() const
+{
+    QFile file(QDir(m_runtime.path()).filePath(QLatin1String(kOutputFile)));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+}
+
+} // namespace e2e

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+
+#include "e2e/X11Desktop.h"
+
+namespace e2e {
+
+// The real program, started in a program folder and runtime folder of its own
+// on the test display, with its clock set to a known moment.
+class RunningProgram
+{
+public:
+    struct Setup
+    {
+        QString clockStart = QStringLiteral("1999-03-16T10:00:00");
+        double clockSpeed = 1;
+    };
+
+    RunningProgram(X11Desktop& desktop, const QByteArray& displayName, const Setup& setup);
+    ~RunningProgram(); // ends the program if it still runs
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Starts the binary and waits until its main window is on the screen; the
+    // reason of a failure goes to why.
+    bool start(QString* why);
+
+    qint64 pid() const { return m_process.processId(); }
+    XWindowId window() const { return m_window; }
+    QRect geometry() const { return m_desktop.geometryOnRoot(m_window); }
+    // Real time since the process was started.
+    qint64 msSinceLaunch() const { return m_launched.elapsed(); }
+
+    // A left click at a point of the main window, as the user's mouse gives it.
+    bool click(const QPoint& inWindow);
+
+    QString folder() const { return m_home.path(); }
+    bool exists(const QString& fileName) const;
+    QByteArray read(const QString& fileName) const;
+
+    // SIGTERM, then waits; true when the program ended by itself with code 0.
+    bool terminate();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // What the program wrote to stdout and stderr.
+    QString output() const;
+
+private:
+    bool xdotool(const QStringList& args);
+
+    X11Desktop& m_desktop;
+    QByteArray m_displayName;
+    Setup m_setup;
+    QTemporaryDir m_home;
+    QTemporaryDir m_runtime; // mode 0700, a lock of its own
+    QProcess m_process;
+    QElapsedTimer m_launched;
+    XWindowId m_window = 0;
+};
+
+} // namespace e2e
