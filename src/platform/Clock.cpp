@@ -2,21 +2,11 @@
 
 #include <QDateTime>
 
-namespace {
-Clock* g_clock = nullptr;
-} // namespace
-
 Clock::~Clock() = default;
 
 Clock& Clock::instance()
 {
-    static SystemClock systemClock;
-    return g_clock ? *g_clock : systemClock;
-}
-
-void Clock::setInstance(Clock* clock)
-{
-    g_clock = clock;
+    return current<SystemClock>();
 }
 
 SystemClock::SystemClock()

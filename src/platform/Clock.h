@@ -2,8 +2,10 @@
 
 #include "platform/DateTime.h"
 
+#include "platform/Replaceable.h"
+
 // The only source of "now" in the program. Tests install a fake.
-class Clock
+class Clock : public Replaceable<Clock>
 {
 public:
     virtual ~Clock();
@@ -13,7 +15,6 @@ public:
 
     // The program-wide clock: the system clock unless a test has installed another.
     static Clock& instance();
-    static void setInstance(Clock* clock); // nullptr restores the system clock
 };
 
 class SystemClock : public Clock

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 
 namespace {
-Dialogs* g_dialogs = nullptr;
 
 QString caption()
 {
@@ -19,13 +18,7 @@ Dialogs::~Dialogs() = default;
 
 Dialogs& Dialogs::instance()
 {
-    static ScreenDialogs screen;
-    return g_dialogs ? *g_dialogs : screen;
-}
-
-void Dialogs::setInstance(Dialogs* dialogs)
-{
-    g_dialogs = dialogs;
+    return current<ScreenDialogs>();
 }
 
 void ScreenDialogs::message(QWidget* parent, Icon icon, const QString& text)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/Replaceable.h"
+
 class QWidget;
 class QDialog;
 
@@ -12,7 +14,7 @@ class QDialog;
 // through here, so tests can preset answers and read what was said.
 // Every message box has a single OK button unless stated otherwise; its caption
 // is the application title.
-class Dialogs
+class Dialogs : public Replaceable<Dialogs>
 {
 public:
     enum class Icon { Information, Warning, Error };
@@ -32,7 +34,6 @@ public:
     virtual int exec(QDialog& dialog) = 0;
 
     static Dialogs& instance();
-    static void setInstance(Dialogs* dialogs); // nullptr restores the real dialogs
 };
 
 // The real dialogs on screen.

@@ -10,7 +10,6 @@
 #include <X11/Xutil.h>
 
 namespace {
-ForeignTitleBar* g_titles = nullptr;
 
 // Catches the X errors of one operation on our display (a window that was closed
 // in the meantime gives BadWindow, whose default handler would end the program).
@@ -133,13 +132,7 @@ ForeignTitleBar::~ForeignTitleBar() = default;
 
 ForeignTitleBar& ForeignTitleBar::instance()
 {
-    static X11ForeignTitleBar x11;
-    return g_titles ? *g_titles : x11;
-}
-
-void ForeignTitleBar::setInstance(ForeignTitleBar* titles)
-{
-    g_titles = titles;
+    return current<X11ForeignTitleBar>();
 }
 
 X11ForeignTitleBar::X11ForeignTitleBar() = default;

@@ -5,11 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/Replaceable.h"
+
 struct _XDisplay;
 
 // Titles of other applications' top-level windows (X11 only; elsewhere every
 // call reports nothing and changes nothing).
-class ForeignTitleBar
+class ForeignTitleBar : public Replaceable<ForeignTitleBar>
 {
 public:
     using WindowId = unsigned long; // 0 = none
@@ -22,7 +24,6 @@ public:
     virtual bool setTitle(WindowId window, const QString& title) = 0;
 
     static ForeignTitleBar& instance();
-    static void setInstance(ForeignTitleBar* titles); // nullptr restores the real one
 };
 
 // The EWMH properties of the X server's windows, through Xlib. The display is

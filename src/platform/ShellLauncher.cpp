@@ -14,7 +14,6 @@
 #include <QUrl>
 
 namespace {
-ShellLauncher* g_launcher = nullptr;
 
 constexpr int NoPidFd = -1;     // the kernel offers none: fall back to the pid
 constexpr int AlreadyGone = -2; // the program ended before we could hold on to it
@@ -54,13 +53,7 @@ ShellLauncher::~ShellLauncher() = default;
 
 ShellLauncher& ShellLauncher::instance()
 {
-    static DesktopShellLauncher desktop;
-    return g_launcher ? *g_launcher : desktop;
-}
-
-void ShellLauncher::setInstance(ShellLauncher* launcher)
-{
-    g_launcher = launcher;
+    return current<DesktopShellLauncher>();
 }
 
 DesktopShellLauncher::~DesktopShellLauncher()

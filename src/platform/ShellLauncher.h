@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Replaceable.h"
+
 // Opening documents and starting or ending other programs. Programs are
 // started with argument lists, never through a shell.
-class ShellLauncher
+class ShellLauncher : public Replaceable<ShellLauncher>
 {
 public:
     enum class WindowMode
@@ -27,7 +29,6 @@ public:
     virtual void terminate(qint64 pid) = 0;
 
     static ShellLauncher& instance();
-    static void setInstance(ShellLauncher* launcher); // nullptr restores the real one
 };
 
 // The desktop's launcher: QDesktopServices for documents, detached processes for

@@ -7,7 +7,6 @@
 #include <QtEndian>
 
 namespace {
-SignalPlayer* g_player = nullptr;
 
 quint16 le16(const char* p)
 {
@@ -45,13 +44,7 @@ SignalPlayer::~SignalPlayer() = default;
 
 SignalPlayer& SignalPlayer::instance()
 {
-    static QtSignalPlayer real;
-    return g_player ? *g_player : real;
-}
-
-void SignalPlayer::setInstance(SignalPlayer* player)
-{
-    g_player = player;
+    return current<QtSignalPlayer>();
 }
 
 QtSignalPlayer::QtSignalPlayer() = default;

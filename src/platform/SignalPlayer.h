@@ -3,10 +3,12 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/Replaceable.h"
+
 class QSoundEffect;
 
 // Sound output: the standard beep and asynchronous playback of a sound file.
-class SignalPlayer
+class SignalPlayer : public Replaceable<SignalPlayer>
 {
 public:
     virtual ~SignalPlayer();
@@ -16,7 +18,6 @@ public:
     virtual bool playFile(const QString& path) = 0;
 
     static SignalPlayer& instance();
-    static void setInstance(SignalPlayer* player); // nullptr restores the real one
 };
 
 // WAV files through QSoundEffect, the beep through QApplication::beep().
