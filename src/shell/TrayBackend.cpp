@@ -10,7 +10,11 @@ QtTrayBackend::QtTrayBackend() : m_icon(new QSystemTrayIcon)
             report(Event::Click);
             break;
         case QSystemTrayIcon::DoubleClick:
+            // Qt reports the first click on the press and the second one only as
+            // the double-click; the program expects a click for each of them, the
+            // double-click in between.
             report(Event::DoubleClick);
+            report(Event::Click);
             break;
         case QSystemTrayIcon::Context:
             report(Event::RightClick);
@@ -28,21 +32,22 @@ QtTrayBackend::~QtTrayBackend()
 
 bool QtTrayBackend::add(const QIcon& icon, const QString& toolTip)
 {
-    m_icon->setIcon(icon);
-    m_icon->setToolTip(toolTip);
-    // Shown even without a tray just now: Qt puts the icon there once one appears.
-    m_icon->show();
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    m_wanted = true;
+    return modify(icon, toolTip);
 }
 
 bool QtTrayBackend::modify(const QIcon& icon, const QString& toolTip)
 {
     m_icon->setIcon(icon);
     m_icon->setToolTip(toolTip);
+    // Shown once there is a picture (at start-up it comes just after the add),
+    // and even without a tray just now: Qt docks the icon once a tray appears.
+    if (m_wanted && !icon.isNull() && !m_icon->isVisible()) m_icon->show();
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void QtTrayBackend::remove()
 {
+    m_wanted = false;
     m_icon->hide();
 }

@@ -53,6 +53,10 @@ public:
     bool modify(const QIcon& icon, const QString& toolTip) override;
     void remove() override;
 
+    // For tests that click on the real icon.
+    QSystemTrayIcon* systemTrayIcon() const { return m_icon; }
+
 private:
     QSystemTrayIcon* m_icon;
+    bool m_wanted = false; // added and not removed since
 };

@@ -6,6 +6,8 @@
 
 #include <QThread>
 
+#include "platform/PrivateXServer.h"
+
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,14 +29,37 @@ TEST(ForeignTitleBarWithoutX, EveryCallReportsNothing)
     }
 }
 
-// Windows of our own on the test X server (Xvfb with a window manager).
+// Windows of our own on an X server with a window manager. The tests run where
+// TAKTOMAT_TEST_DISPLAY says X tests are wanted, each process on a server of its
+// own: on the shared display, parallel tests would take the focus from ours.
 class ForeignTitleBarX11 : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("TAKTOMAT_TEST_DISPLAY")) {
+            s_skip = QStringLiteral("TAKTOMAT_TEST_DISPLAY is not set: no X tests here");
+            return;
+        }
+        s_skip = PrivateXServer::missingTools(false);
+        if (!s_skip.isEmpty()) return;
+        s_server = new PrivateXServer;
+        if (!s_server->start(false, &s_error)) {
+            delete s_server;
+            s_server = nullptr;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
     void SetUp() override
     {
-        m_name = qgetenv("TAKTOMAT_TEST_DISPLAY");
-        if (m_name.isEmpty()) GTEST_SKIP() << "TAKTOMAT_TEST_DISPLAY names no X server with a window manager";
+        if (!s_skip.isEmpty()) GTEST_SKIP() << qPrintable(s_skip);
+        ASSERT_NE(s_server, nullptr) << qPrintable(s_error);
+        m_name = s_server->display();
         m_display = XOpenDisplay(m_name.constData());
         ASSERT_NE(m_display, nullptr) << m_name.constData();
         titles = std::make_unique<X11ForeignTitleBar>(m_name);
@@ -120,6 +145,9 @@ protected:
 
     std::unique_ptr<X11ForeignTitleBar> titles;
     Display* m_display = nullptr;
+    static inline PrivateXServer* s_server = nullptr;
+    static inline QString s_skip;
+    static inline QString s_error;
 
 private:
     QByteArray m_name;

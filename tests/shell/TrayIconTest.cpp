@@ -184,7 +184,7 @@ TEST_F(TrayIconTest, ClicksArriveInTheOrderTheDesktopReportsThem)
     backend.click();
     backend.doubleClick();
     backend.click();
-    EXPECT_EQ(seen, QStringList({"click", "double", "click"}));
+    EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "click,double,click");
 }
 
 TEST_F(TrayIconTest, RightClickWithoutMenuOnlyReportsTheCursorPosition)
@@ -197,7 +197,7 @@ TEST_F(TrayIconTest, RightClickWithoutMenuOnlyReportsTheCursorPosition)
         where = p;
     });
     backend.rightClick();
-    EXPECT_EQ(seen, QStringList({"right"}));
+    EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "right");
     EXPECT_EQ(where, QCursor::pos());
 }
 
@@ -212,7 +212,7 @@ TEST_F(TrayIconTest, RightClickPopsTheMenuUpThenReports)
     QObject::connect(&menu, &QMenu::aboutToShow, [&] { seen << "menu"; });
     QObject::connect(tray.get(), &TTrayIcon::rightClicked, [&](QPoint) { seen << "right"; });
     backend.rightClick();
-    EXPECT_EQ(seen, QStringList({"menu", "right"}));
+    EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "menu,right");
     EXPECT_TRUE(menu.isVisible());
     menu.close();
     EXPECT_FALSE(menu.isVisible());
@@ -221,7 +221,7 @@ TEST_F(TrayIconTest, RightClickPopsTheMenuUpThenReports)
     tray->setPopupMenu(nullptr);
     seen.clear();
     backend.rightClick();
-    EXPECT_EQ(seen, QStringList({"right"}));
+    EXPECT_EQ(seen.join(QLatin1Char(',')).toStdString(), "right");
     EXPECT_FALSE(menu.isVisible());
 }
 
