@@ -43,6 +43,11 @@ bool RunningProgram::start(QString* why)
     // English weekday names, so the log line's opening part reads "Tu.".
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Without a session bus libdbus would start one for the display, which
+    // outlives the test; the tray icon then uses XEmbed all the same.
+    if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + m_runtime.path() + QStringLiteral("/no-session-bus"));
     m_process.setProcessEnvironment(env);
     // Output to a file: nobody reads a pipe while the test polls.
     const QString output = QDir(m_runtime.path()).filePath(QLatin1String(kOutputFile));

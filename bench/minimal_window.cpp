@@ -1,0 +1,17 @@
+// The baseline of the start-up and memory measurement (startup_memory): the
+// least a Qt Widgets program does to put one window of the main window's size
+// and kind on the screen. Both programs are timed the same way from outside,
+// by the map of their first window, so neither reports anything itself.
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setWindowTitle(QStringLiteral("Minimal"));
+    window.setFixedSize(202, 51);
+    window.move(336, 338);
+    window.show();
+    return app.exec();
+}
