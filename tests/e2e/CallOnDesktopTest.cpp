@@ -57,14 +57,28 @@ struct LogLine
     Closing closing;
 };
 
+// The opening part: "Tu. 16.03.1999 10:00:03 ", 24 characters.
+std::optional<QTime> parseOpening(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^Tu\\. 16\\.03\\.1999 (\\d\\d:\\d\\d:\\d\\d) $"));
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    return QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss"));
+}
+
 std::optional<LogLine> parseCompleteLine(const QString& line)
 {
-    static const QRegularExpression opening(QStringLiteral("^Tu\\. 16\\.03\\.1999 (\\d\\d:\\d\\d:\\d\\d) $"));
-    const QRegularExpressionMatch m = opening.match(line.left(24));
-    if (!m.hasMatch()) return std::nullopt;
+    const std::optional<QTime> login = parseOpening(line.left(24));
     const std::optional<Closing> closing = parseClosing(line.mid(24));
-    if (!closing) return std::nullopt;
-    return LogLine{QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss")), *closing};
+    if (!login || !closing) return std::nullopt;
+    return LogLine{*login, *closing};
+}
+
+// The interim file holds the closing part of the running call, ended by CR LF.
+std::optional<Closing> parseInterim(const QByteArray& file)
+{
+    if (!file.endsWith("\r\n")) return std::nullopt;
+    return parseClosing(QString::fromUtf8(file.left(file.size() - 2)));
 }
 
 // The text after the last CR LF of the log: the running call's opening part,
@@ -122,14 +136,13 @@ TEST_F(CallOnDesktop, ButtonStartsAMeteredCallAndStopsIt)
     // had returned.
     const QString tail = unfinishedTail(program->read(kLog));
     ASSERT_EQ(tail.size(), 24) << qPrintable(tail);
-    const std::optional<LogLine> opening =
-        parseCompleteLine(tail + QStringLiteral("00:00:00 00:00:00 C V   1   0,12"));
-    ASSERT_TRUE(opening) << qPrintable(tail);
+    const std::optional<QTime> login = parseOpening(tail);
+    ASSERT_TRUE(login) << qPrintable(tail);
     const QTime clockStart(10, 0, 0);
     const int earliest = int((clickFrom - shownAt) * speed / 1000) - 1;
     const int latest = int(clickTo * speed / 1000) + 1;
-    EXPECT_GE(clockStart.secsTo(opening->login), earliest) << qPrintable(tail);
-    EXPECT_LE(clockStart.secsTo(opening->login), latest) << qPrintable(tail);
+    EXPECT_GE(clockStart.secsTo(*login), earliest) << qPrintable(tail);
+    EXPECT_LE(clockStart.secsTo(*login), latest) << qPrintable(tail);
 
     // Three units (two steps of 90 s) take 6 s of real time.
     std::optional<Closing> interim;
@@ -137,14 +150,13 @@ TEST_F(CallOnDesktop, ButtonStartsAMeteredCallAndStopsIt)
     started.start();
     ASSERT_TRUE(eventually(
         [&] {
-            interim = parseClosing(QString::fromUtf8(program->read(kInterim)).chopped(2));
+            interim = parseInterim(program->read(kInterim));
             return interim && interim->units >= 3;
         },
         20s))
         << program->read(kInterim).constData();
     std::printf("[   INFO   ] interim file at %d units after %lld ms\n", interim->units,
                 static_cast<long long>(started.elapsed()));
-    EXPECT_TRUE(program->read(kInterim).endsWith("\r\n"));
     expectConsistent(*interim);
 
     ASSERT_TRUE(program->click(kStartStop));
