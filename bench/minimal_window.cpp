@@ -3,6 +3,7 @@
 // and kind on the screen. Both programs are timed the same way from outside,
 // by the map of their first window, so neither reports anything itself.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -12,6 +13,15 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Minimal"));
     window.setFixedSize(202, 51);
     window.move(336, 338);
+    // With --text the window shows one line in the main window's font, so the
+    // font database is loaded as in every program that shows text.
+    if (argc > 1 && QByteArray(argv[1]) == "--text") {
+        auto* label = new QLabel(QStringLiteral("0,00"), &window);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(20);
+        label->setFont(font);
+        label->setGeometry(35, 8, 51, 24);
+    }
     window.show();
     return app.exec();
 }

@@ -44,6 +44,7 @@ struct Program
     std::string name;
     std::string path;
     std::string mainTitle; // the window the user waits for
+    std::string argument;  // one optional argument
 };
 
 struct Sample
@@ -144,7 +145,8 @@ std::optional<Sample> measure(Display* d, const Program& program, const std::str
     for (const std::string& s : envStrings)
         envp.push_back(const_cast<char*>(s.c_str()));
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.path.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.path.c_str()),
+                    program.argument.empty() ? nullptr : const_cast<char*>(program.argument.c_str()), nullptr};
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -242,11 +244,14 @@ template <typename Field> std::vector<double> column(const std::vector<Sample>& 
     return v;
 }
 
-void printRow(const char* what, const std::vector<double>& a, const std::vector<double>& b, const char* unit)
+void printRow(const char* what, const std::vector<double>& a, const std::vector<double>& b,
+              const std::vector<double>& c, const char* unit)
 {
     const double ma = median(a);
     const double mb = median(b);
-    std::printf("%-34s %10.1f %10.1f   %5.2f   %s\n", what, ma, mb, mb > 0 ? ma / mb : 0.0, unit);
+    const double mc = median(c);
+    std::printf("%-34s %10.1f %10.1f   %5.2f %10.1f   %5.2f   %s\n", what, ma, mb, mb > 0 ? ma / mb : 0.0, mc,
+                mc > 0 ? ma / mc : 0.0, unit);
 }
 
 } // namespace
@@ -257,8 +262,11 @@ int main(int argc, char** argv)
     int runs = 15;
     int settleMs = 1000;
     bool verbose = false;
-    Program taktomat{"taktomat", TAKTOMAT_BINARY, "Taktomat"};
-    Program minimal{"minimal_qt_window", MINIMAL_WINDOW, "Minimal"};
+    Program taktomat{"taktomat", TAKTOMAT_BINARY, "Taktomat", ""};
+    Program minimal{"minimal_qt_window", MINIMAL_WINDOW, "Minimal", ""};
+    // The same window with one line of text: what any program that shows text
+    // pays for the font database on top.
+    Program minimalText{"minimal_qt_window --text", MINIMAL_WINDOW, "Minimal", "--text"};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -271,7 +279,7 @@ int main(int argc, char** argv)
         else if (arg == "--taktomat" && hasValue)
             taktomat.path = argv[++i];
         else if (arg == "--minimal" && hasValue)
-            minimal.path = argv[++i];
+            minimal.path = minimalText.path = argv[++i];
         else if (arg == "--verbose")
             verbose = true;
         else {
@@ -291,20 +299,19 @@ int main(int argc, char** argv)
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
 
     // One round of each first, unrecorded, so both start from a warm file cache.
-    for (const Program* p : {&taktomat, &minimal}) {
+    for (const Program* p : {&taktomat, &minimal, &minimalText}) {
         if (!measure(d, *p, display, 0)) return 1;
     }
-    std::vector<Sample> own;
-    std::vector<Sample> base;
+    const Program* programs[] = {&taktomat, &minimal, &minimalText};
+    std::vector<Sample> samples[3];
     for (int round = 0; round < runs; ++round) {
-        // Alternating which goes first evens out drift of the machine.
-        const bool ownFirst = round % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool isOwn = (k == 0) == ownFirst;
-            const Program& p = isOwn ? taktomat : minimal;
+        // Rotating which goes first evens out drift of the machine.
+        for (int k = 0; k < 3; ++k) {
+            const int which = (k + round) % 3;
+            const Program& p = *programs[which];
             const std::optional<Sample> s = measure(d, p, display, settleMs);
             if (!s) return 1;
-            (isOwn ? own : base).push_back(*s);
+            samples[which].push_back(*s);
             if (verbose)
                 std::printf(
                     "%-18s first map %7.1f ms (\"%s\"), main window %7.1f ms, VmHWM %6ld KiB, max RSS %6ld "
@@ -315,16 +322,15 @@ int main(int argc, char** argv)
     }
     XCloseDisplay(d);
 
-    std::printf(
-        "\n%d runs each, medians                  taktomat    minimal   ratio  (target: ratio <= 1.3)\n",
-        runs);
-    printRow("start-up, first window mapped", column(own, [](const Sample& s) { return s.firstMapMs; }),
-             column(base, [](const Sample& s) { return s.firstMapMs; }), "ms");
-    printRow("start-up, main window mapped", column(own, [](const Sample& s) { return s.mainMapMs; }),
-             column(base, [](const Sample& s) { return s.mainMapMs; }), "ms");
-    printRow("peak RSS (VmHWM) 1 s after map", column(own, [](const Sample& s) { return s.hwmKiB; }),
-             column(base, [](const Sample& s) { return s.hwmKiB; }), "KiB");
-    printRow("max RSS of the whole run (wait4)", column(own, [](const Sample& s) { return s.maxRssKiB; }),
-             column(base, [](const Sample& s) { return s.maxRssKiB; }), "KiB");
+    std::printf("\n%d runs each, medians                  taktomat    minimal   ratio  with text   ratio"
+                "  (target: ratio <= 1.3)\n",
+                runs);
+    const auto row = [&](const char* what, auto field, const char* unit) {
+        printRow(what, column(samples[0], field), column(samples[1], field), column(samples[2], field), unit);
+    };
+    row("start-up, first window mapped", [](const Sample& s) { return s.firstMapMs; }, "ms");
+    row("start-up, main window mapped", [](const Sample& s) { return s.mainMapMs; }, "ms");
+    row("peak RSS (VmHWM) 1 s after map", [](const Sample& s) { return double(s.hwmKiB); }, "KiB");
+    row("max RSS of the whole run (wait4)", [](const Sample& s) { return double(s.maxRssKiB); }, "KiB");
     return 0;
 }

@@ -2,8 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 #include <QtEndian>
 
 namespace {
@@ -38,6 +37,24 @@ bool playableFormat(const QByteArray& fmt)
     if (tag == 3) return bits == 32;
     return false;
 }
+using PlayWave = void (*)(const QString&);
+
+// The playback module lies beside the program; a build tree also knows where
+// it built it.
+PlayWave loadPlayback()
+{
+    QStringList candidates = {QCoreApplication::applicationDirPath() + QStringLiteral("/libtaktomat_sound.so")};
+#ifdef TAKTOMAT_SOUND_MODULE
+    candidates << QStringLiteral(TAKTOMAT_SOUND_MODULE);
+#endif
+    for (const QString& path : candidates) {
+        QLibrary module(path);
+        if (module.load())
+            if (auto play = reinterpret_cast<PlayWave>(module.resolve("taktomatPlayWave")))
+                return play;
+    }
+    return nullptr;
+}
 } // namespace
 
 SignalPlayer::~SignalPlayer() = default;
@@ -49,10 +66,7 @@ SignalPlayer& SignalPlayer::instance()
 
 QtSignalPlayer::QtSignalPlayer() = default;
 
-QtSignalPlayer::~QtSignalPlayer()
-{
-    delete m_effect.data();
-}
+QtSignalPlayer::~QtSignalPlayer() = default;
 
 void QtSignalPlayer::beep()
 {
@@ -93,12 +107,11 @@ bool QtSignalPlayer::isPlayableWave(const QString& path)
 bool QtSignalPlayer::playFile(const QString& path)
 {
     if (!QCoreApplication::instance() || !isPlayableWave(path)) return false;
-    if (!m_effect) m_effect = new QSoundEffect(QCoreApplication::instance());
-    m_effect->stop();
-    // Clearing the source first makes the effect read the file again, in case
-    // it was replaced since the last time it was played.
-    m_effect->setSource(QUrl());
-    m_effect->setSource(QUrl::fromLocalFile(path));
-    m_effect->play();
+    if (!m_loaded) {
+        m_loaded = true;
+        m_play = loadPlayback();
+    }
+    if (!m_play) return false;
+    m_play(path);
     return true;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 
 #include "platform/Replaceable.h"
-
-class QSoundEffect;
 
 // Sound output: the standard beep and asynchronous playback of a sound file.
 class SignalPlayer : public Replaceable<SignalPlayer>
@@ -20,8 +17,9 @@ public:
     static SignalPlayer& instance();
 };
 
-// WAV files through QSoundEffect, the beep through QApplication::beep().
-// One effect object is reused, so a new sound cuts off the one still playing.
+// WAV files through QSoundEffect in the playback module, loaded at the first
+// sound; the beep through QApplication::beep(). One effect object is reused,
+// so a new sound cuts off the one still playing.
 class QtSignalPlayer : public SignalPlayer
 {
 public:
@@ -39,6 +37,6 @@ public:
     static bool isPlayableWave(const QString& path);
 
 private:
-    // Parented to the application so it goes before the multimedia backend does.
-    QPointer<QSoundEffect> m_effect;
+    bool m_loaded = false;
+    void (*m_play)(const QString&) = nullptr;
 };

@@ -129,9 +129,11 @@ void TFrmMain::buildControls()
     LblCountDown->setToolTip(QStringLiteral("Zeit bis zum Ende der Gebühreneinheit"));
     LblTaktomat = label(PnlMain, "LblTaktomat", {4, 34, 75, 14}, QStringLiteral("Taktomat Pro"), arial(11));
 
-    // Captions size themselves to their text, as the fixed-size figures do not.
-    for (QLabel* l : {Label1, Label2, LblTarif2, LblZone2, LblTaktomat})
-        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
+    // The metric-compatible font draws these two captions a little wider than
+    // the original's hinted glyphs; a fixed allowance keeps them whole without
+    // measuring text before the window is on the screen.
+    Label1->resize(18, Label1->height());
+    Label2->resize(26, Label2->height());
     for (QLabel* l : {Label1, LblBetrag, Label2, LblEinheiten, LblZeit, LblTarif2, LblZone2, LblTarif, LblZone,
                       LblCountDown, LblTaktomat}) {
         QPalette p = l->palette();
