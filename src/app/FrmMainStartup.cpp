@@ -138,6 +138,9 @@ void TFrmMain::FormDestroy()
         SaveSettings();
     if (Call.Online) {
         Call.Online = false;
+        // The other application keeps running: it must not keep our figures.
+        if (FrmOptions->ChkWindowDisplay->isChecked())
+            RestoreTitleBar();
         if (Call.LogEnabled)
             WriteLogEntry(true);
     }

@@ -161,11 +161,13 @@ TEST_F(FrmMainTest, TrayClickAndRightClick)
 TEST_F(FrmMainTest, QuittingDuringACallCompletesTheLogLineOnce)
 {
     TFrmMain& m = start();
+    titles.addWindow(7, QStringLiteral("Editor"), true);
     startManualCall();
     for (int i = 0; i < 100; ++i)
         tick();
     m.MnuBeenden->trigger();
     EXPECT_FALSE(m.Call.Online);
+    EXPECT_EQ(titles.title(7), QStringLiteral("Editor")) << "the other window gets its title back";
     main.reset(); // the destructor must not write a second line
     QFile log(dir.filePath("taktomat.LOG"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
