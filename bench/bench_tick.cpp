@@ -27,17 +27,7 @@
 #include "app/FrmMain.h"
 #include "platform/AppPaths.h"
 #include "platform/DateTime.h"
-#include "support/FakeClock.h"
-// GCC 12 sees a moved-from std::optional<QString> in the fake's answer queue as
-// maybe uninitialised once everything is inlined into one program.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include "support/FakeDialogs.h"
-#pragma GCC diagnostic pop
-#include "support/FakeForeignTitleBar.h"
-#include "support/FakeShellLauncher.h"
-#include "support/FakeSignalPlayer.h"
-#include "support/FakeTrayBackend.h"
+#include "support/FakeDesktop.h"
 
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xatom.h>
@@ -50,7 +40,7 @@ constexpr int kStepsPerCall = 40; // 10:00 + 40 x 90 s stays before 12:00
 
 // A main window in a temporary program folder, a manual call running in City
 // Call on Tuesday 16.03.1999 from 10:00.
-class RunningCall
+class RunningCall : public FakeDesktop
 {
 public:
     explicit RunningCall(bool log)
@@ -85,12 +75,6 @@ public:
         dialogs.messages.clear();
     }
 
-    FakeClock clock{1999, 3, 16, 10, 0, 0};
-    FakeDialogs dialogs;
-    FakeSignalPlayer player;
-    FakeShellLauncher launcher;
-    FakeForeignTitleBar titles;
-    FakeTrayBackend tray;
     std::unique_ptr<TFrmMain> main;
 
 private:

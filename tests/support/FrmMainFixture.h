@@ -22,16 +22,11 @@
 #include "platform/Formats.h"
 #include "shell/TrayIcon.h"
 #include "tariff/FrmTarif.h"
-#include "support/FakeClock.h"
-#include "support/FakeDialogs.h"
-#include "support/FakeForeignTitleBar.h"
-#include "support/FakeShellLauncher.h"
-#include "support/FakeSignalPlayer.h"
-#include "support/FakeTrayBackend.h"
+#include "support/FakeDesktop.h"
 
 // A main window in a temporary program folder with every platform service
 // replaced by a fake; the clock stands still until the test ticks.
-class FrmMainTest : public ::testing::Test
+class FrmMainTest : public ::testing::Test, protected FakeDesktop
 {
 protected:
     void SetUp() override
@@ -88,11 +83,5 @@ protected:
     QString text(QLabel* l) const { return l->text(); }
 
     QTemporaryDir dir;
-    FakeClock clock;
-    FakeDialogs dialogs;
-    FakeSignalPlayer player;
-    FakeShellLauncher launcher;
-    FakeForeignTitleBar titles;
-    FakeTrayBackend tray;
     std::unique_ptr<TFrmMain> main;
 };
