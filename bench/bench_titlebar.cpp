@@ -1,0 +1,208 @@
+// One tick's worth of calls to the real title-bar backend, as the main window
+// makes them while a call runs: the foreground window, its title, and the title
+// with the new figures in front. The X server is a private Xvfb with openbox and
+// one foreign window, active, created by a connection of this process that
+// plays the other application.
+//
+// BM_TitleBarTick: nothing changes between ticks but our own text.
+// BM_TitleBarTickForeignRename: the application renames its window before every
+// tick (untimed), the worst case for anything the backend remembers; the
+// "stale" counter says how often the tick still saw the old title.
+// BM_XRoundTrip: one XSync on a connection of its own, for scale.
+//
+// Needs Xvfb, openbox and xprop; skipped without them.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include "app/CallCharges.h"
+#include "platform/ForeignTitleBar.h"
+#include "platform/PrivateXServer.h"
+
+// Xlib last: its macros clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+PrivateXServer* g_server = nullptr;
+QString g_serverError;
+
+// The other application: one top-level window, mapped and activated through
+// the window manager.
+class ForeignApp
+{
+public:
+    explicit ForeignApp(const QByteArray& displayName) : m_display(XOpenDisplay(displayName.constData()))
+    {
+        if (!m_display) return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 100, 100, 300, 100, 0, 0,
+                                       0xffffff);
+        rename("Editor - notiz.txt");
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~ForeignApp()
+    {
+        if (!m_display) return;
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    ForeignApp(const ForeignApp&) = delete;
+    ForeignApp& operator=(const ForeignApp&) = delete;
+
+    Window window() const { return m_window; }
+
+    // Both title properties, as a toolkit sets them; processed by the server on return.
+    void rename(const QByteArray& utf8Title)
+    {
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False),
+                        XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
+        XStoreName(m_display, m_window, utf8Title.constData());
+        XSync(m_display, False);
+    }
+
+    bool activate()
+    {
+        if (!m_display) return false;
+        const Window root = DefaultRootWindow(m_display);
+        const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+        for (int i = 0; i < 250; ++i) {
+            XEvent e{};
+            e.xclient.type = ClientMessage;
+            e.xclient.window = m_window;
+            e.xclient.message_type = active;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2; // as a pager asks
+            XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+            XSync(m_display, False);
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            bool isActive = false;
+            if (XGetWindowProperty(m_display, root, active, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                   &after, &data) == Success &&
+                data && items == 1)
+                isActive = reinterpret_cast<unsigned long*>(data)[0] == m_window;
+            if (data) XFree(data);
+            if (isActive) return true;
+            usleep(20000);
+        }
+        return false;
+    }
+
+    Display* display() const { return m_display; }
+
+private:
+    Display* m_display;
+    Window m_window = 0;
+};
+
+bool serverReady(benchmark::State& state)
+{
+    if (g_server) return true;
+    state.SkipWithError(qPrintable(g_serverError));
+    return false;
+}
+
+// The figures in front change every tick, as the online time does.
+QString figures(long tick)
+{
+    const long seconds = tick % 86400;
+    return QStringLiteral("3 GE / 0,36 DM / %1:%2:%3 / 0:58")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void BM_TitleBarTick(benchmark::State& state)
+{
+    if (!serverReady(state)) return;
+    ForeignApp app(g_server->display());
+    if (!app.activate()) {
+        state.SkipWithError("the window manager did not activate the foreign window");
+        return;
+    }
+    X11ForeignTitleBar titles(g_server->display());
+    // The texts are made outside the timed part: they are the tick's business.
+    std::vector<QString> texts;
+    for (long i = 0; i < 1000; ++i)
+        texts.push_back(figures(i));
+    long tick = 0;
+    long missed = 0;
+    for (auto _ : state) {
+        const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
+        if (window != app.window()) ++missed;
+        if (const std::optional<QString> title = titles.title(window))
+            titles.setTitle(window, charges::titleWithPrefix(texts[std::size_t(tick % 1000)], *title));
+        else
+            ++missed;
+        ++tick;
+    }
+    if (missed) state.SkipWithError("the foreign window was not found or had no title");
+}
+BENCHMARK(BM_TitleBarTick);
+
+void BM_TitleBarTickForeignRename(benchmark::State& state)
+{
+    if (!serverReady(state)) return;
+    ForeignApp app(g_server->display());
+    if (!app.activate()) {
+        state.SkipWithError("the window manager did not activate the foreign window");
+        return;
+    }
+    X11ForeignTitleBar titles(g_server->display());
+    long tick = 0;
+    long stale = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString own = QStringLiteral("Editor - %1.txt").arg(tick);
+        app.rename(own.toUtf8());
+        const QString text = figures(tick);
+        state.ResumeTiming();
+        const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
+        const std::optional<QString> title = titles.title(window);
+        if (title != own) ++stale;
+        if (title) titles.setTitle(window, charges::titleWithPrefix(text, *title));
+        ++tick;
+    }
+    state.counters["stale"] = double(stale);
+}
+BENCHMARK(BM_TitleBarTickForeignRename);
+
+void BM_XRoundTrip(benchmark::State& state)
+{
+    if (!serverReady(state)) return;
+    Display* d = XOpenDisplay(g_server->display().constData());
+    if (!d) {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    for (auto _ : state)
+        XSync(d, False);
+    XCloseDisplay(d);
+}
+BENCHMARK(BM_XRoundTrip);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    g_serverError = PrivateXServer::missingTools(false);
+    PrivateXServer server;
+    if (g_serverError.isEmpty() && server.start(false, &g_serverError)) g_server = &server;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_server = nullptr;
+    return 0;
+}
