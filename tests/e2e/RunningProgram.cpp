@@ -29,6 +29,16 @@ RunningProgram::~RunningProgram()
 
 bool RunningProgram::start(QString* why)
 {
+    return launch(why) && waitForMainWindow(why);
+}
+
+bool RunningProgram::launch(QString* why)
+{
+    if (isRunning()) {
+        *why = QStringLiteral("the program runs already");
+        return false;
+    }
+    m_window = 0;
     if (!m_home.isValid() || !m_runtime.isValid()) {
         *why = QStringLiteral("no temporary folder");
         return false;
@@ -51,7 +61,8 @@ bool RunningProgram::start(QString* why)
     m_process.setProcessEnvironment(env);
     // Output to a file: nobody reads a pipe while the test polls.
     const QString output = QDir(m_runtime.path()).filePath(QLatin1String(kOutputFile));
-    m_process.setStandardOutputFile(output);
+    // Appended, so a later start in the same folder keeps what the earlier ones said.
+    m_process.setStandardOutputFile(output, QIODevice::Append);
     m_process.setStandardErrorFile(output, QIODevice::Append);
     m_launched.start();
     m_process.start(QStringLiteral(TAKTOMAT_BINARY), {});
@@ -59,14 +70,19 @@ bool RunningProgram::start(QString* why)
         *why = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;
     }
+    return true;
+}
+
+XWindowId RunningProgram::findMainWindow()
+{
+    if (!m_window) m_window = m_desktop.findWindow(m_process.processId(), QStringLiteral("Taktomat"));
+    return m_window;
+}
+
+bool RunningProgram::waitForMainWindow(QString* why, std::chrono::milliseconds timeout)
+{
     const qint64 pid = m_process.processId();
-    if (!eventually(
-            [&] {
-                return (m_window = m_desktop.findWindow(pid, QStringLiteral("Taktomat"))) != 0 ||
-                       !isRunning();
-            },
-            20s) ||
-        !m_window) {
+    if (!eventually([&] { return findMainWindow() != 0 || !isRunning(); }, timeout) || !m_window) {
         *why = QStringLiteral("no window \"Taktomat\" of pid %1 became viewable; output: %2")
                    .arg(pid)
                    .arg(this->output());
@@ -75,7 +91,46 @@ bool RunningProgram::start(QString* why)
     return true;
 }
 
+std::vector<XWindowId> RunningProgram::topLevelWindows(const QString& title)
+{
+    const qint64 pid = m_process.processId();
+    std::vector<XWindowId> found;
+    for (const XWindowId w : m_desktop.stacking()) {
+        if (m_desktop.pidOf(w) == pid && m_desktop.title(w) == title && m_desktop.isViewable(w))
+            found.push_back(w);
+    }
+    return found;
+}
+
+bool RunningProgram::pressReturn(XWindowId window)
+{
+    m_desktop.requestActivation(window);
+    if (!eventually([&] { return m_desktop.activeWindow() == window; }, 5s)) return false;
+    return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
 bool RunningProgram::click(const QPoint& inWindow)
+{
+    return xdotool(clickArguments(inWindow));
+}
+
+bool RunningProgram::clickWithoutWaiting(const QPoint& inWindow)
+{
+    if (m_pendingClick) return false;
+    m_pendingClick = std::make_unique<QProcess>();
+    startXdotool(*m_pendingClick, clickArguments(inWindow));
+    return m_pendingClick->waitForStarted(10000);
+}
+
+bool RunningProgram::waitForClick()
+{
+    if (!m_pendingClick) return false;
+    const bool ok = finishXdotool(*m_pendingClick);
+    m_pendingClick.reset();
+    return ok;
+}
+
+QStringList RunningProgram::clickArguments(const QPoint& inWindow)
 {
     const QPoint at = geometry().topLeft() + inWindow;
     // "mousemove --sync" waits for a motion, so it would hang when the pointer is
@@ -85,16 +140,26 @@ bool RunningProgram::click(const QPoint& inWindow)
         args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x())
              << QString::number(at.y());
     args << QStringLiteral("click") << QStringLiteral("1");
-    return xdotool(args);
+    return args;
 }
 
 bool RunningProgram::xdotool(const QStringList& args)
 {
     QProcess xdotool;
+    startXdotool(xdotool, args);
+    return finishXdotool(xdotool);
+}
+
+void RunningProgram::startXdotool(QProcess& xdotool, const QStringList& args)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_displayName));
     xdotool.setProcessEnvironment(env);
     xdotool.start(QStringLiteral("xdotool"), args);
+}
+
+bool RunningProgram::finishXdotool(QProcess& xdotool)
+{
     if (!xdotool.waitForFinished(10000)) {
         xdotool.kill();
         xdotool.waitForFinished(1000);
@@ -124,6 +189,14 @@ bool RunningProgram::terminate()
         return false;
     }
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+bool RunningProgram::kill()
+{
+    if (!isRunning()) return false;
+    m_process.kill();
+    if (!m_process.waitForFinished(10000)) return false;
+    return m_process.exitStatus() == QProcess::CrashExit;
 }
 
 QString RunningProgram::output() const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -31,8 +33,23 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     // Starts the binary and waits until its main window is on the screen; the
-    // reason of a failure goes to why.
+    // reason of a failure goes to why. Once the program has ended it may be
+    // started again: same program folder, same runtime folder.
     bool start(QString* why);
+    // Starts the binary without waiting for a window, for what comes before
+    // the main window.
+    bool launch(QString* why);
+    // The main window when it is viewable now, else 0.
+    XWindowId findMainWindow();
+    // Waits for the main window of a launched program.
+    bool waitForMainWindow(QString* why, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // The program's viewable windows with this title that the window manager
+    // manages: dialogs and message boxes, but not the tray icon, which lives
+    // inside the tray and may carry the same title.
+    std::vector<XWindowId> topLevelWindows(const QString& title);
+    // Activates one of the program's windows and presses Return, as a user
+    // answers a message box.
+    bool pressReturn(XWindowId window);
 
     qint64 pid() const { return m_process.processId(); }
     XWindowId window() const { return m_window; }
@@ -42,6 +59,10 @@ public:
 
     // A left click at a point of the main window, as the user's mouse gives it.
     bool click(const QPoint& inWindow);
+    // The same click, sent while the caller goes on, so the program can be hit
+    // while the click is still on its way; waitForClick() collects its result.
+    bool clickWithoutWaiting(const QPoint& inWindow);
+    bool waitForClick();
 
     QString folder() const { return m_home.path(); }
     bool exists(const QString& fileName) const;
@@ -49,12 +70,18 @@ public:
 
     // SIGTERM, then waits; true when the program ended by itself with code 0.
     bool terminate();
+    // SIGKILL, as a crash: nothing of the program runs any more. True when the
+    // process died by the signal.
+    bool kill();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     // What the program wrote to stdout and stderr.
     QString output() const;
 
 private:
     bool xdotool(const QStringList& args);
+    QStringList clickArguments(const QPoint& inWindow);
+    void startXdotool(QProcess& xdotool, const QStringList& args);
+    static bool finishXdotool(QProcess& xdotool);
 
     X11Desktop& m_desktop;
     QByteArray m_displayName;
@@ -64,6 +91,7 @@ private:
     QProcess m_process;
     QElapsedTimer m_launched;
     XWindowId m_window = 0;
+    std::unique_ptr<QProcess> m_pendingClick;
 };
 
 } // namespace e2e
