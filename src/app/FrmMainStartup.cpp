@@ -40,6 +40,7 @@ void onTerminationSignal(int)
 } // namespace
 
 TFrmMain::TFrmMain(const FrmMainStart& start)
+    // A tool window keeps no taskbar button, so nothing needs hiding when it shows.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     Q_INIT_RESOURCE(resources);

@@ -105,12 +105,6 @@ void TFrmMain::TrayIcon1Click()
     }
 }
 
-void TFrmMain::showEvent(QShowEvent* event)
-{
-    // A tool window has no taskbar button; nothing else to hide here.
-    QWidget::showEvent(event);
-}
-
 void TFrmMain::setStayOnTop(bool onTop)
 {
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
