@@ -1,13 +1,15 @@
 // One tick's worth of calls to the real title-bar backend, as the main window
 // makes them while a call runs: the foreground window, its title, and the title
-// with the new figures in front. The X server is a private Xvfb with openbox and
+// with the figures in front. The X server is a private Xvfb with openbox and
 // one foreign window, active, created by a connection of this process that
 // plays the other application.
 //
-// BM_TitleBarTick: nothing changes between ticks but our own text.
+// BM_TitleBarTick/changing:1: nothing changes between ticks but our figures,
+// as in a running call; changing:0 writes the same text every tick.
 // BM_TitleBarTickForeignRename: the application renames its window before every
-// tick (untimed), the worst case for anything the backend remembers; the
-// "stale" counter says how often the tick still saw the old title.
+// tick (untimed), the worst case for anything the backend remembers; gap_us is
+// how long before the tick that happens. "stale" is the share of ticks that
+// still saw the old title.
 // BM_XRoundTrip: one XSync on a connection of its own, for scale.
 //
 // Needs Xvfb, openbox and xprop; skipped without them.
@@ -40,8 +42,8 @@ public:
     explicit ForeignApp(const QByteArray& displayName) : m_display(XOpenDisplay(displayName.constData()))
     {
         if (!m_display) return;
-        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 100, 100, 300, 100, 0, 0,
-                                       0xffffff);
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 100, 100, 300, 100, 0, 0, 0xffffff);
         rename("Editor - notiz.txt");
         XMapWindow(m_display, m_window);
         XSync(m_display, False);
@@ -135,20 +137,22 @@ void BM_TitleBarTick(benchmark::State& state)
     std::vector<QString> texts;
     for (long i = 0; i < 1000; ++i)
         texts.push_back(figures(i));
+    const bool changing = state.range(0) != 0;
     long tick = 0;
     long missed = 0;
     for (auto _ : state) {
         const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
         if (window != app.window()) ++missed;
         if (const std::optional<QString> title = titles.title(window))
-            titles.setTitle(window, charges::titleWithPrefix(texts[std::size_t(tick % 1000)], *title));
+            titles.setTitle(window,
+                            charges::titleWithPrefix(texts[changing ? std::size_t(tick % 1000) : 0], *title));
         else
             ++missed;
         ++tick;
     }
     if (missed) state.SkipWithError("the foreign window was not found or had no title");
 }
-BENCHMARK(BM_TitleBarTick);
+BENCHMARK(BM_TitleBarTick)->ArgName("changing")->Arg(1)->Arg(0);
 
 void BM_TitleBarTickForeignRename(benchmark::State& state)
 {
@@ -166,6 +170,7 @@ void BM_TitleBarTickForeignRename(benchmark::State& state)
         const QString own = QStringLiteral("Editor - %1.txt").arg(tick);
         app.rename(own.toUtf8());
         const QString text = figures(tick);
+        if (state.range(0) > 0) usleep(useconds_t(state.range(0)));
         state.ResumeTiming();
         const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
         const std::optional<QString> title = titles.title(window);
@@ -173,9 +178,9 @@ void BM_TitleBarTickForeignRename(benchmark::State& state)
         if (title) titles.setTitle(window, charges::titleWithPrefix(text, *title));
         ++tick;
     }
-    state.counters["stale"] = double(stale);
+    state.counters["stale"] = benchmark::Counter(double(stale), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TitleBarTickForeignRename);
+BENCHMARK(BM_TitleBarTickForeignRename)->ArgName("gap_us")->Arg(0)->Arg(1000);
 
 void BM_XRoundTrip(benchmark::State& state)
 {

@@ -1,8 +1,14 @@
 #include "ForeignTitleBar.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSocketNotifier>
 
 // Xlib last: its macros (None, Bool, Status) clash with Qt's headers.
 #include <X11/Xatom.h>
@@ -11,58 +17,27 @@
 
 namespace {
 
-// Catches the X errors of one operation on our display (a window that was closed
-// in the meantime gives BadWindow, whose default handler would end the program).
-// Errors of any other display go to the handler that was there before.
-class ErrorTrap
+enum AtomIndex
 {
-public:
-    explicit ErrorTrap(Display* display) : m_display(display)
-    {
-        XSync(display, False);
-        s_display = display;
-        s_failed = false;
-        s_previous = XSetErrorHandler(&ErrorTrap::handler);
-    }
-    ~ErrorTrap()
-    {
-        XSync(m_display, False);
-        XSetErrorHandler(s_previous);
-        s_display = nullptr;
-        s_previous = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-    bool failed()
-    {
-        XSync(m_display, False);
-        return s_failed;
-    }
-
-private:
-    static int handler(Display* display, XErrorEvent* event)
-    {
-        if (display == s_display) {
-            s_failed = true;
-            return 0;
-        }
-        return s_previous ? s_previous(display, event) : 0;
-    }
-
-    Display* m_display;
-    static inline Display* s_display = nullptr;
-    static inline bool s_failed = false;
-    static inline XErrorHandler s_previous = nullptr;
+    NetActiveWindow,
+    NetWmName,
+    NetWmPid,
+    Utf8String,
+    WmClientMachine,
+    AtomCount
 };
+const char* const kAtomNames[AtomCount] = {"_NET_ACTIVE_WINDOW", "_NET_WM_NAME", "_NET_WM_PID", "UTF8_STRING",
+                                           "WM_CLIENT_MACHINE"};
 
-Atom atom(Display* d, const char* name)
-{
-    return XInternAtom(d, name, False);
-}
+// Kept small: the chain of the foreground window and the window that carried
+// the display before are all a tick needs.
+constexpr std::size_t kMaxTracked = 16;
+// Bounded, so a cycle of transient hints cannot hang the tick.
+constexpr int kMaxOwnerDepth = 32;
 
 struct Property
 {
+    bool ok = false; // false: the window is gone
     bool present = false;
     Atom type = 0;
     int format = 0;
@@ -70,6 +45,7 @@ struct Property
     unsigned long first32 = 0; // first item of format 32
 };
 
+// One round trip.
 Property readProperty(Display* d, Window w, Atom name)
 {
     Property p;
@@ -82,6 +58,7 @@ Property readProperty(Display* d, Window w, Atom name)
     if (XGetWindowProperty(d, w, name, 0, 4096, False, AnyPropertyType, &type, &format, &items, &after,
                            &data) != Success)
         return p;
+    p.ok = true;
     if (type != 0 && data) {
         p.present = true;
         p.type = type;
@@ -95,9 +72,8 @@ Property readProperty(Display* d, Window w, Atom name)
     return p;
 }
 
-QString decodeText(Display* d, const Property& p)
+QString decodeText(Display* d, Atom utf8, const Property& p)
 {
-    const Atom utf8 = atom(d, "UTF8_STRING");
     if (p.type == utf8) return QString::fromUtf8(p.bytes);
     if (p.type == XA_STRING) return QString::fromLatin1(p.bytes);
     XTextProperty text{reinterpret_cast<unsigned char*>(const_cast<char*>(p.bytes.constData())), p.type, 8,
@@ -114,19 +90,227 @@ QString decodeText(Display* d, const Property& p)
     return result;
 }
 
-bool isOwnWindow(Display* d, Window w)
+// A title property we sent whose notification has not come back yet.
+struct PendingWrite
 {
-    const Property pid = readProperty(d, w, atom(d, "_NET_WM_PID"));
-    if (!pid.present || pid.format != 32 || pid.first32 != static_cast<unsigned long>(::getpid()))
-        return false;
-    // A pid is only ours on our own host.
-    const Property machine = readProperty(d, w, atom(d, "WM_CLIENT_MACHINE"));
-    if (!machine.present || machine.format != 8) return true;
-    char host[256] = {};
-    if (::gethostname(host, sizeof host - 1) != 0) return true;
-    return machine.bytes == QByteArray(host);
-}
+    Atom property;
+    unsigned long serial;
+};
+
+// What we know of one window; each part is re-read once a notification says
+// it changed.
+struct Tracked
+{
+    unsigned long lastUse = 0;
+    bool dead = false;
+    bool ownerKnown = false;
+    Window owner = 0;
+    bool ownKnown = false;
+    bool own = false;
+    bool titleKnown = false;
+    QString title;
+    // Both title properties still hold what we last wrote.
+    bool writtenKnown = false;
+    QString written;
+    std::vector<PendingWrite> pending;
+};
+
 } // namespace
+
+struct X11ForeignTitleBar::State
+{
+    explicit State(Display* display) : d(display), root(DefaultRootWindow(display))
+    {
+        XInternAtoms(d, const_cast<char**>(kAtomNames), AtomCount, False, atoms);
+        // Asked for before the first read, so no change after it goes unnoticed.
+        XSelectInput(d, root, PropertyChangeMask);
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) == 0) host = QByteArray(name);
+    }
+    ~State() { XCloseDisplay(d); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    Tracked* find(Window w)
+    {
+        const auto it = windows.find(w);
+        return it == windows.end() ? nullptr : &it->second;
+    }
+
+    // The window's entry, created (and its notifications asked for) on first use.
+    // fresh says the entry is new: nothing is known yet of whether the window exists.
+    Tracked& track(Window w, bool* fresh = nullptr)
+    {
+        ++useClock;
+        if (fresh) *fresh = false;
+        if (Tracked* t = find(w)) {
+            t->lastUse = useClock;
+            return *t;
+        }
+        if (windows.size() >= kMaxTracked) {
+            const auto oldest =
+                std::min_element(windows.begin(), windows.end(), [](const auto& a, const auto& b) {
+                    return a.second.lastUse < b.second.lastUse;
+                });
+            if (!oldest->second.dead) XSelectInput(d, oldest->first, NoEventMask);
+            windows.erase(oldest);
+        }
+        // Before any read, as for the root.
+        XSelectInput(d, w, PropertyChangeMask | StructureNotifyMask);
+        Tracked& t = windows[w];
+        t.lastUse = useClock;
+        if (fresh) *fresh = true;
+        return t;
+    }
+
+    // A window id we have just read from the server names a live window, even if
+    // an earlier window of that id is gone.
+    void forgetIfDead(Window w)
+    {
+        if (const Tracked* t = find(w); t && t->dead) windows.erase(w);
+    }
+
+    static void markDead(Tracked& t)
+    {
+        const unsigned long lastUse = t.lastUse;
+        t = Tracked();
+        t.lastUse = lastUse;
+        t.dead = true;
+    }
+
+    // Takes in every notification that has arrived, without waiting for any.
+    void takeNotifications()
+    {
+        while (XEventsQueued(d, QueuedAfterReading) > 0) {
+            XEvent event;
+            XNextEvent(d, &event);
+            handle(event);
+        }
+    }
+
+    void handle(const XEvent& event)
+    {
+        if (event.type == DestroyNotify) {
+            if (Tracked* t = find(event.xdestroywindow.window)) markDead(*t);
+            return;
+        }
+        if (event.type != PropertyNotify) return;
+        const XPropertyEvent& p = event.xproperty;
+        if (p.window == root) {
+            if (p.atom == atoms[NetActiveWindow]) activeKnown = false;
+            return;
+        }
+        Tracked* t = find(p.window);
+        if (!t || t->dead) return;
+        if (p.atom == XA_WM_TRANSIENT_FOR) {
+            t->ownerKnown = false;
+        } else if (p.atom == atoms[NetWmPid] || p.atom == atoms[WmClientMachine]) {
+            t->ownKnown = false;
+        } else if ((p.atom == atoms[NetWmName] || p.atom == XA_WM_NAME) &&
+                   !isOurWrite(*t, p.atom, p.serial)) {
+            t->titleKnown = false;
+            t->writtenKnown = false;
+        }
+    }
+
+    // A notification carries the number of our last request the server had
+    // handled. Our own write of a title comes back with that write's number;
+    // a change by anyone else comes before it with a lower number, or after the
+    // echo of our write. So the first notification with the write's number is
+    // the echo, any other one a change we did not make.
+    static bool isOurWrite(Tracked& t, Atom property, unsigned long serial)
+    {
+        auto& pending = t.pending;
+        pending.erase(std::remove_if(
+                          pending.begin(), pending.end(),
+                          [&](const PendingWrite& w) { return w.property == property && w.serial < serial; }),
+                      pending.end()); // writes that failed never come back
+        const auto it = std::find_if(pending.begin(), pending.end(), [&](const PendingWrite& w) {
+            return w.property == property && w.serial == serial;
+        });
+        if (it == pending.end()) return false;
+        pending.erase(it);
+        return true;
+    }
+
+    // Xlib reports errors of requests sent earlier whenever it next reads; the
+    // window they name is gone, or our write of its title did not take.
+    void onError(const XErrorEvent& e)
+    {
+        if (e.error_code == BadWindow) {
+            if (Tracked* t = find(e.resourceid)) markDead(*t);
+            return;
+        }
+        for (auto& [id, t] : windows) {
+            const auto it = std::find_if(t.pending.begin(), t.pending.end(),
+                                         [&](const PendingWrite& w) { return w.serial == e.serial; });
+            if (it != t.pending.end()) {
+                t.pending.erase(it);
+                t.titleKnown = false;
+                t.writtenKnown = false;
+            }
+        }
+    }
+
+    bool isOwnWindow(Window w, bool* ok)
+    {
+        const Property pid = readProperty(d, w, atoms[NetWmPid]);
+        *ok = pid.ok;
+        if (!pid.present || pid.format != 32 || pid.first32 != static_cast<unsigned long>(::getpid()))
+            return false;
+        // A pid is only ours on our own host.
+        const Property machine = readProperty(d, w, atoms[WmClientMachine]);
+        *ok = machine.ok;
+        if (!machine.present || machine.format != 8 || host.isEmpty()) return true;
+        return machine.bytes == host;
+    }
+
+    Display* const d;
+    const Window root;
+    Atom atoms[AtomCount] = {};
+    QByteArray host;
+    bool activeKnown = false;
+    Window active = 0;
+    std::map<Window, Tracked> windows;
+    unsigned long useClock = 0;
+
+    class ErrorTrap;
+};
+
+// Routes the X errors of our display, for the length of one call, to its state
+// (a window that was closed in the meantime gives BadWindow, whose default
+// handler would end the program). Errors of any other display go to the
+// handler that was there before.
+class X11ForeignTitleBar::State::ErrorTrap
+{
+public:
+    explicit ErrorTrap(State* state)
+    {
+        s_state = state;
+        s_previous = XSetErrorHandler(&ErrorTrap::handler);
+    }
+    ~ErrorTrap()
+    {
+        XSetErrorHandler(s_previous);
+        s_state = nullptr;
+        s_previous = nullptr;
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    static int handler(Display* display, XErrorEvent* event)
+    {
+        if (s_state && display == s_state->d) {
+            s_state->onError(*event);
+            return 0;
+        }
+        return s_previous ? s_previous(display, event) : 0;
+    }
+
+    static inline State* s_state = nullptr;
+    static inline XErrorHandler s_previous = nullptr;
+};
 
 ForeignTitleBar::~ForeignTitleBar() = default;
 
@@ -144,86 +328,159 @@ X11ForeignTitleBar::X11ForeignTitleBar(const QByteArray& displayName)
 
 X11ForeignTitleBar::~X11ForeignTitleBar()
 {
-    if (m_display) XCloseDisplay(m_display);
+    delete m_notifier.data();
+    if (m_state) {
+        // Closing reads what is still on its way, errors included.
+        State::ErrorTrap trap(m_state.get());
+        m_state.reset();
+    }
 }
 
-_XDisplay* X11ForeignTitleBar::display()
+X11ForeignTitleBar::State* X11ForeignTitleBar::state()
 {
     if (!m_tried) {
         m_tried = true;
+        Display* d = nullptr;
         if (m_useEnvironment) {
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) m_display = XOpenDisplay(nullptr);
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) d = XOpenDisplay(nullptr);
         } else if (!m_displayName.isEmpty()) {
-            m_display = XOpenDisplay(m_displayName.constData());
+            d = XOpenDisplay(m_displayName.constData());
+        }
+        if (d) m_state = std::make_unique<State>(d);
+        if (m_state && QCoreApplication::instance()) {
+            m_notifier =
+                new QSocketNotifier(ConnectionNumber(d), QSocketNotifier::Read, QCoreApplication::instance());
+            QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] {
+                State::ErrorTrap trap(m_state.get());
+                m_state->takeNotifications();
+            });
         }
     }
-    return m_display;
+    return m_state.get();
 }
 
 ForeignTitleBar::WindowId X11ForeignTitleBar::foregroundTopLevel()
 {
-    Display* d = display();
-    if (!d) return 0;
-    ErrorTrap trap(d);
-    const Window root = DefaultRootWindow(d);
-    const Property active = readProperty(d, root, atom(d, "_NET_ACTIVE_WINDOW"));
-    if (!active.present || active.type != XA_WINDOW || active.format != 32 || active.first32 == 0) return 0;
-    Window w = active.first32;
-    // Bounded, so a cycle of transient hints cannot hang the tick.
-    for (int depth = 0; depth < 32; ++depth) {
-        Window owner = 0;
-        if (!XGetTransientForHint(d, w, &owner) || owner == 0 || owner == root || owner == w) break;
-        w = owner;
+    State* s = state();
+    if (!s) return 0;
+    State::ErrorTrap trap(s);
+    s->takeNotifications();
+    Display* d = s->d;
+    if (!s->activeKnown) {
+        const Property active = readProperty(d, s->root, s->atoms[NetActiveWindow]);
+        const bool valid = active.present && active.type == XA_WINDOW && active.format == 32;
+        s->active = valid ? active.first32 : 0;
+        s->activeKnown = true;
+        s->forgetIfDead(s->active);
     }
-    if (trap.failed() || isOwnWindow(d, w) || trap.failed()) return 0;
-    return w;
+    Window w = s->active;
+    if (w == 0) return 0;
+    for (int depth = 0; depth < kMaxOwnerDepth; ++depth) {
+        Tracked& t = s->track(w);
+        if (!t.ownerKnown && !t.dead) {
+            const Property owner = readProperty(d, w, XA_WM_TRANSIENT_FOR);
+            if (!owner.ok) return 0; // gone; the error has marked it
+            const bool valid = owner.present && owner.type == XA_WINDOW && owner.format == 32;
+            t.owner = valid ? owner.first32 : 0;
+            t.ownerKnown = true;
+            if (t.owner != w) s->forgetIfDead(t.owner);
+        }
+        if (t.dead) return 0;
+        if (t.owner == 0 || t.owner == s->root || t.owner == w) break;
+        w = t.owner;
+    }
+    Tracked& top = s->track(w);
+    if (!top.ownKnown && !top.dead) {
+        bool ok = false;
+        const bool own = s->isOwnWindow(w, &ok);
+        if (!ok) return 0;
+        top.own = own;
+        top.ownKnown = true;
+    }
+    return top.dead || top.own ? 0 : w;
 }
 
 std::optional<QString> X11ForeignTitleBar::title(WindowId window)
 {
-    Display* d = display();
-    if (!d || window == 0) return std::nullopt;
-    ErrorTrap trap(d);
-    const Property netName = readProperty(d, window, atom(d, "_NET_WM_NAME"));
-    if (trap.failed()) return std::nullopt;
-    if (netName.present && netName.format == 8 && netName.type == atom(d, "UTF8_STRING"))
-        return QString::fromUtf8(netName.bytes);
-    const Property name = readProperty(d, window, XA_WM_NAME);
-    if (trap.failed()) return std::nullopt;
-    if (name.present && name.format == 8) return decodeText(d, name);
-    return QString(); // the window exists but has no title
+    State* s = state();
+    if (!s || window == 0) return std::nullopt;
+    State::ErrorTrap trap(s);
+    s->takeNotifications();
+    Tracked& t = s->track(window);
+    if (!t.titleKnown && !t.dead) {
+        Display* d = s->d;
+        const Atom utf8 = s->atoms[Utf8String];
+        const Property netName = readProperty(d, window, s->atoms[NetWmName]);
+        if (!netName.ok) return std::nullopt;
+        if (netName.present && netName.format == 8 && netName.type == utf8) {
+            t.title = QString::fromUtf8(netName.bytes);
+        } else {
+            const Property name = readProperty(d, window, XA_WM_NAME);
+            if (!name.ok) return std::nullopt;
+            // A window without a title exists all the same: its title is empty.
+            t.title = name.present && name.format == 8 ? decodeText(d, utf8, name) : QString();
+        }
+        t.titleKnown = true;
+    }
+    if (t.dead) return std::nullopt;
+    return t.title;
 }
 
 bool X11ForeignTitleBar::setTitle(WindowId window, const QString& title)
 {
-    Display* d = display();
-    if (!d || window == 0) return false;
-    ErrorTrap trap(d);
-    const Atom utf8 = atom(d, "UTF8_STRING");
+    State* s = state();
+    if (!s || window == 0) return false;
+    State::ErrorTrap trap(s);
+    s->takeNotifications();
+    bool fresh = false;
+    Tracked& t = s->track(window, &fresh);
+    if (t.dead) return false;
+    if (t.writtenKnown && t.written == title) return true; // already on the window
+
+    Display* d = s->d;
+    const Atom utf8 = s->atoms[Utf8String];
     const QByteArray utf8Title = title.toUtf8();
-    XChangeProperty(d, window, atom(d, "_NET_WM_NAME"), utf8, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
 
     // WM_NAME for window managers and tools that know no EWMH: Latin-1 where the
     // title allows it, compound text otherwise.
+    Atom nameType = XA_STRING;
+    QByteArray nameBytes;
     bool latin1 = true;
     for (const QChar c : title)
         latin1 = latin1 && c.unicode() <= 0xFF;
     if (latin1) {
-        const QByteArray bytes = title.toLatin1();
-        XChangeProperty(d, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+        nameBytes = title.toLatin1();
     } else {
         QByteArray copy = utf8Title;
         char* list[] = {copy.data()};
         XTextProperty text{};
-        if (Xutf8TextListToTextProperty(d, list, 1, XCompoundTextStyle, &text) >= Success && text.value) {
-            XSetWMName(d, window, &text);
-            XFree(text.value);
+        if (Xutf8TextListToTextProperty(d, list, 1, XCompoundTextStyle, &text) >= Success && text.value &&
+            text.format == 8) {
+            nameType = text.encoding;
+            nameBytes = QByteArray(reinterpret_cast<const char*>(text.value), int(text.nitems));
         } else {
-            XChangeProperty(d, window, XA_WM_NAME, utf8, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
+            nameType = utf8;
+            nameBytes = utf8Title;
         }
+        if (text.value) XFree(text.value);
     }
-    return !trap.failed();
+
+    t.pending.push_back({s->atoms[NetWmName], NextRequest(d)});
+    XChangeProperty(d, window, s->atoms[NetWmName], utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
+    t.pending.push_back({XA_WM_NAME, NextRequest(d)});
+    XChangeProperty(d, window, XA_WM_NAME, nameType, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(nameBytes.constData()), nameBytes.size());
+    // What a read gives back now.
+    t.title = QString::fromUtf8(utf8Title);
+    t.titleKnown = true;
+    t.written = title;
+    t.writtenKnown = true;
+    // A window we knew nothing of may not exist: find out now, once. Of a known
+    // one we would have heard, so the title just goes out.
+    if (fresh)
+        XSync(d, False);
+    else
+        XFlush(d);
+    return !t.dead;
 }
