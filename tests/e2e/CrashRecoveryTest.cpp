@@ -465,6 +465,35 @@ TEST_F(CrashRecovery, TwentyKillsAtRandomMomentsLoseNoEntry)
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
 }
 
+// The second call of a run, killed within its first unit. After a stop the
+// window keeps the finished call's online time until the next call's first tick,
+// and the interim file written at the next start takes that time over: the entry
+// recovered from it reads 1 unit with the old call's Dauer and a Logout to match.
+// Disabled while the program still does so; enable it with the fix (reset the
+// shown online time when a call starts).
+TEST_F(CrashRecovery, DISABLED_SecondCallOfARunKilledInItsFirstUnit)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram(setup()));
+    ASSERT_TRUE(program->click(kStartStop));
+    QString why;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::optional<Closing> c = parseInterim(program->read(kInterim), &why);
+            return c && c->units >= 3;
+        },
+        30s))
+        << qPrintable(why);
+    ASSERT_TRUE(program->click(kStartStop));
+    ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); })) << "the click did not stop the call";
+    int entries = 1;
+    ASSERT_NO_FATAL_FAILURE(expectWellFormedLog(program->read(kLog), entries));
+
+    // The first call ran for more than a unit; within the first 90 program
+    // seconds of the next no unit step rewrites the interim file.
+    ASSERT_NO_FATAL_FAILURE(crashRound(1, {false, 0, randomBetween(0ms, 2500ms)}, &entries));
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
 // A kill between writing the interim file and appending the opening part (a gap
 // too narrow to hit by chance) leaves an interim file beside a complete log. The
 // start still says so once and drops the file, but appends nothing: no entry
