@@ -43,6 +43,10 @@ void TFrmMain::ToggleCall()
         }
         Call.UnitEnd = 0;
         Call.Units = Call.CityPlusUnits = Call.DiscountUnits = Call.OnlineMinutes = 0;
+        // The shown online time still belongs to the last call; the interim
+        // file written below and a line closed before the first tick take it.
+        Call.Elapsed = Clock::instance().now() - Call.StartTime;
+        LblZeit->setText(fmt::hhmmss(Call.Elapsed));
         SelectZone();
         DetermineTariff();
         charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());

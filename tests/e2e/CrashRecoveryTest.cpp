@@ -466,12 +466,10 @@ TEST_F(CrashRecovery, TwentyKillsAtRandomMomentsLoseNoEntry)
 }
 
 // The second call of a run, killed within its first unit. After a stop the
-// window keeps the finished call's online time until the next call's first tick,
-// and the interim file written at the next start takes that time over: the entry
-// recovered from it reads 1 unit with the old call's Dauer and a Logout to match.
-// Disabled while the program still does so; enable it with the fix (reset the
-// shown online time when a call starts).
-TEST_F(CrashRecovery, DISABLED_SecondCallOfARunKilledInItsFirstUnit)
+// window keeps the finished call's online time; the interim file written when
+// the next call starts must not take it over, or the recovered entry would read
+// 1 unit with the old call's Dauer.
+TEST_F(CrashRecovery, SecondCallOfARunKilledInItsFirstUnit)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram(setup()));
     ASSERT_TRUE(program->click(kStartStop));

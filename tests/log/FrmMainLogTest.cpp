@@ -76,6 +76,22 @@ TEST_F(FrmMainTest, LogAndInterimFileThroughACall)
     EXPECT_FALSE(QFile::exists(interim));
 }
 
+TEST_F(FrmMainTest, ASecondCallDoesNotInheritTheLastOnlineTime)
+{
+    TFrmMain& m = start();
+    startManualCall();
+    ASSERT_TRUE(tickUntil([&] { return m.LblZeit->text() == "00:03:30"; }));
+    startManualCall();
+    clock.advanceSeconds(60);
+    startManualCall();
+    EXPECT_EQ(readAll(dir.filePath("taktomat.ERR")), "10:04:30 00:00:00 C V   1   0,12\r\n");
+    // Stopped before its first tick: the line says so.
+    startManualCall();
+    const QList<QByteArray> lines = readAll(dir.filePath("taktomat.LOG")).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith("10:04:30 10:04:30 00:00:00 C V   1   0,12\r")) << lines[lines.size() - 2].toStdString();
+}
+
 TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
 {
     writeFile(dir.filePath("Beta.LOG"), kHeader);
