@@ -7,9 +7,9 @@
 // BM_TitleBarTick/changing:1: nothing changes between ticks but our figures,
 // as in a running call; changing:0 writes the same text every tick.
 // BM_TitleBarTickForeignRename: the application renames its window before every
-// tick (untimed), the worst case for anything the backend remembers; gap_us is
-// how long before the tick that happens. "stale" is the share of ticks that
-// still saw the old title.
+// tick (untimed), once our last title has reached the server: the worst case
+// for anything the backend remembers. gap_us is how long before the tick that
+// happens; "stale" is the share of ticks that still saw the old title.
 // BM_XRoundTrip: one XSync on a connection of its own, for scale.
 //
 // Needs Xvfb, openbox and xprop; skipped without them.
@@ -67,6 +67,27 @@ public:
                         reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
         XStoreName(m_display, m_window, utf8Title.constData());
         XSync(m_display, False);
+    }
+
+    // Polls the title as the server has it, bounded.
+    bool waitForTitle(const QByteArray& utf8Title)
+    {
+        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
+        for (int i = 0; i < 100000; ++i) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            bool same = false;
+            if (XGetWindowProperty(m_display, m_window, netWmName, 0, 4096, False, AnyPropertyType, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data)
+                same = QByteArray(reinterpret_cast<const char*>(data), int(items)) == utf8Title;
+            if (data) XFree(data);
+            if (same) return true;
+        }
+        return false;
     }
 
     bool activate()
@@ -165,8 +186,15 @@ void BM_TitleBarTickForeignRename(benchmark::State& state)
     X11ForeignTitleBar titles(g_server->display());
     long tick = 0;
     long stale = 0;
+    QByteArray written;
     for (auto _ : state) {
         state.PauseTiming();
+        // The application renames after our last title has reached the server,
+        // as it does when it renames between two ticks, not during one.
+        if (!written.isEmpty() && !app.waitForTitle(written)) {
+            state.SkipWithError("our title never reached the server");
+            break;
+        }
         const QString own = QStringLiteral("Editor - %1.txt").arg(tick);
         app.rename(own.toUtf8());
         const QString text = figures(tick);
@@ -175,7 +203,11 @@ void BM_TitleBarTickForeignRename(benchmark::State& state)
         const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
         const std::optional<QString> title = titles.title(window);
         if (title != own) ++stale;
-        if (title) titles.setTitle(window, charges::titleWithPrefix(text, *title));
+        if (title) {
+            const QString shown = charges::titleWithPrefix(text, *title);
+            titles.setTitle(window, shown);
+            written = shown.toUtf8();
+        }
         ++tick;
     }
     state.counters["stale"] = benchmark::Counter(double(stale), benchmark::Counter::kAvgIterations);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -193,16 +194,18 @@ public:
 
     // Titles are written without waiting for the server, and notifications
     // arrive when the server sends them: tests that look at the server poll,
-    // with a bound.
+    // with a bound. The event loop runs meanwhile, as in the program, where the
+    // backend takes in notifications between calls too.
     static bool eventually(const std::function<bool()>& condition)
     {
         QElapsedTimer waited;
         waited.start();
-        while (!condition()) {
+        for (;;) {
+            QCoreApplication::processEvents();
+            if (condition()) return true;
             if (waited.elapsed() > 5000) return false;
             QThread::msleep(2);
         }
-        return true;
     }
 
     // Waits until the backend has taken in everything the server did so far:
