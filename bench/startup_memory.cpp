@@ -146,7 +146,8 @@ std::optional<Sample> measure(Display* d, const Program& program, const std::str
         envp.push_back(const_cast<char*>(s.c_str()));
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(program.path.c_str()),
-                    program.argument.empty() ? nullptr : const_cast<char*>(program.argument.c_str()), nullptr};
+                    program.argument.empty() ? nullptr : const_cast<char*>(program.argument.c_str()),
+                    nullptr};
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -328,9 +329,13 @@ int main(int argc, char** argv)
     const auto row = [&](const char* what, auto field, const char* unit) {
         printRow(what, column(samples[0], field), column(samples[1], field), column(samples[2], field), unit);
     };
-    row("start-up, first window mapped", [](const Sample& s) { return s.firstMapMs; }, "ms");
-    row("start-up, main window mapped", [](const Sample& s) { return s.mainMapMs; }, "ms");
-    row("peak RSS (VmHWM) 1 s after map", [](const Sample& s) { return double(s.hwmKiB); }, "KiB");
-    row("max RSS of the whole run (wait4)", [](const Sample& s) { return double(s.maxRssKiB); }, "KiB");
+    row(
+        "start-up, first window mapped", [](const Sample& s) { return s.firstMapMs; }, "ms");
+    row(
+        "start-up, main window mapped", [](const Sample& s) { return s.mainMapMs; }, "ms");
+    row(
+        "peak RSS (VmHWM) 1 s after map", [](const Sample& s) { return double(s.hwmKiB); }, "KiB");
+    row(
+        "max RSS of the whole run (wait4)", [](const Sample& s) { return double(s.maxRssKiB); }, "KiB");
     return 0;
 }

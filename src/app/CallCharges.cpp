@@ -32,15 +32,15 @@ void countTenPlus(TCallState& call)
 float unitAmount(const TCallState& call, bool analogLine)
 {
     const long double tenPlusPrice = analogLine ? TenPlusPriceAnalog : TenPlusPriceIsdn;
-    return static_cast<float>((call.Units - call.DiscountUnits) * UnitPrice + call.DiscountUnits * tenPlusPrice);
+    return static_cast<float>((call.Units - call.DiscountUnits) * UnitPrice +
+                              call.DiscountUnits * tenPlusPrice);
 }
 
 float chargeOnlineMinutes(TCallState& call)
 {
     const DecodedTime t = datetime::decodeTime(call.Elapsed);
     const auto minute = static_cast<int16_t>(t.hour * 60 + t.minute + 1);
-    if (minute > call.OnlineMinutes)
-        call.OnlineMinutes += 1;
+    if (minute > call.OnlineMinutes) call.OnlineMinutes += 1;
     return static_cast<float>(call.Units * UnitPrice + call.OnlineMinutes * OnlineMinutePrice);
 }
 
@@ -76,8 +76,8 @@ QString displayText(bool longFormat, const QString& units, const QString& amount
                     const QString& countdown)
 {
     if (longFormat)
-        return units + QStringLiteral(" GE / ") + amount + QStringLiteral(" DM / ") + time + QStringLiteral(" / ") +
-               countdown;
+        return units + QStringLiteral(" GE / ") + amount + QStringLiteral(" DM / ") + time +
+               QStringLiteral(" / ") + countdown;
     return amount + QStringLiteral(" DM / ") + time;
 }
 

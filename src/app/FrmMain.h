@@ -31,8 +31,8 @@ class TrayBackend;
 // and with their own arguments.
 struct FrmMainStart
 {
-    QStringList arguments;      // command-line arguments after the program name
-    bool exitIfRunning = true;  // end the process when another copy holds the lock
+    QStringList arguments;       // command-line arguments after the program name
+    bool exitIfRunning = true;   // end the process when another copy holds the lock
     TrayBackend* tray = nullptr; // nullptr: the desktop's notification area
 };
 
@@ -49,8 +49,8 @@ public:
 
     // --- state shared by the subsystems ---
     TCallState Call;
-    QStringList LogFileList;                 // names of the log files, sorted ignoring case
-    std::vector<QAction*> LogFileMenuItems;  // the radio item of each LogFileList entry
+    QStringList LogFileList;                // names of the log files, sorted ignoring case
+    std::vector<QAction*> LogFileMenuItems; // the radio item of each LogFileList entry
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;

@@ -31,12 +31,12 @@ void TFrmMain::ToggleCall()
         Call.AmountSignalDone = false;
         Call.StartTime = Clock::instance().now();
         if (!Call.ManualCall) {
-            if (Call.ConnectionName.isEmpty())
-                Call.ConnectionName = Call.LastConnectionName;
+            if (Call.ConnectionName.isEmpty()) Call.ConnectionName = Call.LastConnectionName;
             if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
                 Call.StartTime -= double(profile::leadSeconds(*p) * OneSecond);
                 if (profile::logFile(*p) != kMenuLogChoice) {
-                    Call.LogFileName = apppaths::programFolder() + profile::logFile(*p) + QStringLiteral(".LOG");
+                    Call.LogFileName =
+                        apppaths::programFolder() + profile::logFile(*p) + QStringLiteral(".LOG");
                     PrepareLogFile();
                 }
             }
@@ -54,18 +54,15 @@ void TFrmMain::ToggleCall()
             LblBetrag->setText(fmt::amount(static_cast<float>(Call.Units * UnitPrice)));
         LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
         TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconRed.xpm")));
-        if (Call.LogEnabled)
-            WriteLogEntry(false);
+        if (Call.LogEnabled) WriteLogEntry(false);
     } else {
         Call.LastConnectionName = Call.ConnectionName;
         TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconBlack.xpm")));
         TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
-        if (FrmOptions->ChkWindowDisplay->isChecked())
-            RestoreTitleBar();
+        if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
         MnuCityPlus->setChecked(Call.CityPlusAtStart);
     }
-    if (Call.LogEnabled)
-        WriteLogEntry(true);
+    if (Call.LogEnabled) WriteLogEntry(true);
     if (!Call.Online) {
         Call.ConnectionName.clear();
         Call.LogFileName = Call.MenuLogFileName;
@@ -75,17 +72,14 @@ void TFrmMain::ToggleCall()
     for (QAction* a : {MnuCityZone, MnuRegion50Zone, MnuRegion200Zone, MnuService->menuAction(),
                        MnuSonder->menuAction(), MnuLogDateien->menuAction()})
         a->setEnabled(idle);
-    if (Call.ManualCall && ConnectMenuItem)
-        ConnectMenuItem->setEnabled(idle);
+    if (Call.ManualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle);
 }
 
 void TFrmMain::BtnStartStopClick(QObject* sender)
 {
-    if (sender == MnuManuellStarten)
-        BtnStartStop->setChecked(!BtnStartStop->isChecked());
+    if (sender == MnuManuellStarten) BtnStartStop->setChecked(!BtnStartStop->isChecked());
     const bool down = BtnStartStop->isChecked();
-    if (down)
-        Call.ManualCall = true;
+    if (down) Call.ManualCall = true;
     ToggleCall();
     QPalette p = LblTaktomat->palette();
     if (down) {

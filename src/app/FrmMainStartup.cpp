@@ -47,8 +47,7 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
     if (start.exitIfRunning) {
         m_singleInstance.emplace(QApplication::applicationName());
         // A second copy ends silently before anything of the start-up runs.
-        if (!m_singleInstance->acquired())
-            std::_Exit(0);
+        if (!m_singleInstance->acquired()) std::_Exit(0);
     }
     buildControls();
     buildPopupMenu();
@@ -66,8 +65,7 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
 
     m_startArguments = start.arguments;
     FormCreate();
-    if (start.exitIfRunning)
-        installSignalHandlers();
+    if (start.exitIfRunning) installSignalHandlers();
 }
 
 TFrmMain::~TFrmMain()
@@ -81,9 +79,10 @@ void TFrmMain::FormCreate()
     // 2. No taskbar button: the window is a tool window (see showEvent).
     // 3. The holiday tables end with 1999.
     if (Clock::instance().today() > datetime::encodeDate(1999, 12, 31))
-        Dialogs::instance().message(this, Dialogs::Icon::Warning,
-                                    QStringLiteral("Ab 1.1.2000 werden Feiertage nicht mehr automatisch erkannt.\n"
-                                                   "Sie benötigen eine neue Programmversion."));
+        Dialogs::instance().message(
+            this, Dialogs::Icon::Warning,
+            QStringLiteral("Ab 1.1.2000 werden Feiertage nicht mehr automatisch erkannt.\n"
+                           "Sie benötigen eine neue Programmversion."));
     // 4. The options and tariff overview windows live as long as the main window.
     FrmOptions = new TFrmOptions(this);
     FrmTarif = new TFrmTarif(this);
@@ -108,8 +107,7 @@ void TFrmMain::FormCreate()
     // 15. Dial the entry named on the command line.
     if (!StartDialName.isEmpty()) {
         LastDialIndex = FrmOptions->CbxConnections->findText(StartDialName, Qt::MatchFixedString);
-        if (LastDialIndex >= 0)
-            DialEntry(nullptr);
+        if (LastDialIndex >= 0) DialEntry(nullptr);
     }
     // 16. The tick starts only after all of the above.
     WMUser1();
@@ -125,25 +123,20 @@ void TFrmMain::resetCityPlusIfNewPeriod()
     const std::optional<int> billingDay = fmt::parseInt(FrmOptions->EdtCPTag->text());
     const QDate saved = datetime::toQDate(Call.CityPlusDate);
     const QDate today = datetime::toQDate(Clock::instance().today());
-    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today))
-        Call.CityPlusUsed = 0;
+    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today)) Call.CityPlusUsed = 0;
 }
 
 void TFrmMain::FormDestroy()
 {
-    if (m_destroyed)
-        return;
+    if (m_destroyed) return;
     m_destroyed = true;
     Timer1->stop();
-    if (FrmOptions)
-        SaveSettings();
+    if (FrmOptions) SaveSettings();
     if (Call.Online) {
         Call.Online = false;
         // The other application keeps running: it must not keep our figures.
-        if (FrmOptions->ChkWindowDisplay->isChecked())
-            RestoreTitleBar();
-        if (Call.LogEnabled)
-            WriteLogEntry(true);
+        if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
+        if (Call.LogEnabled) WriteLogEntry(true);
     }
     for (QAction* a : LogFileMenuItems)
         delete a;
@@ -160,8 +153,7 @@ void TFrmMain::closeEvent(QCloseEvent* event)
 
 void TFrmMain::installSignalHandlers()
 {
-    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
+    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
     connect(notifier, &QSocketNotifier::activated, this, [this] {
         char buf[16];

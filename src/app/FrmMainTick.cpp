@@ -33,8 +33,7 @@ QColor windowText()
 void TFrmMain::Timer1Timer()
 {
     if (!Call.Online) {
-        if (FrmOptions->ChkAutomatik->isChecked() && CheckConnection())
-            ToggleCall();
+        if (FrmOptions->ChkAutomatik->isChecked() && CheckConnection()) ToggleCall();
         return;
     }
 
@@ -54,29 +53,24 @@ void TFrmMain::Timer1Timer()
             charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
             LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
             const float amount = charges::unitAmount(Call, FrmOptions->RadAnalog->isChecked());
-            if (Call.Zone != tzTOnline)
-                LblBetrag->setText(fmt::amount(amount));
+            if (Call.Zone != tzTOnline) LblBetrag->setText(fmt::amount(amount));
             countdown = charges::countdownAfterStep(Call);
             LblCountDown->setText(charges::countdownText(countdown));
-            if (Call.LogEnabled)
-                WriteLogEntry(false);
-            if (!Call.AmountSignalDone && charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
+            if (Call.LogEnabled) WriteLogEntry(false);
+            if (!Call.AmountSignalDone &&
+                charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
                 Call.AmountSignalDone = true;
                 PlaySignal(3);
             }
         }
-        if (Call.Zone == tzTOnline)
-            LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
-        if (LblZeit->text() == FrmOptions->EdtSoundDM->text())
-            PlaySignal(4);
+        if (Call.Zone == tzTOnline) LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
+        if (LblZeit->text() == FrmOptions->EdtSoundDM->text()) PlaySignal(4);
     }
 
-    const QString text =
-        charges::displayText(FrmOptions->RadTitleLong->isChecked(), LblEinheiten->text(), LblBetrag->text(),
-                             LblZeit->text(), LblCountDown->text());
+    const QString text = charges::displayText(FrmOptions->RadTitleLong->isChecked(), LblEinheiten->text(),
+                                              LblBetrag->text(), LblZeit->text(), LblCountDown->text());
     TrayIcon1->setToolTip(text);
-    if (FrmOptions->ChkWindowDisplay->isChecked())
-        ShowInTitleBar(TrayIcon1->toolTip());
+    if (FrmOptions->ChkWindowDisplay->isChecked()) ShowInTitleBar(TrayIcon1->toolTip());
 
     // With "ewig" there is no countdown to warn about; the colour stays as it is.
     if (!unlimited) {
@@ -93,8 +87,7 @@ void TFrmMain::Timer1Timer()
 
     if (!Call.ManualCall && !CheckConnection()) {
         ToggleCall();
-        if (FrmOptions->ChkBeenden->isChecked())
-            close();
+        if (FrmOptions->ChkBeenden->isChecked()) close();
     }
 }
 
@@ -102,19 +95,16 @@ void TFrmMain::ShowInTitleBar(const QString& text)
 {
     ForeignTitleBar& titles = ForeignTitleBar::instance();
     const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
-    if (window != TitleWindow)
-        RestoreTitleBar();
+    if (window != TitleWindow) RestoreTitleBar();
     TitleWindow = window;
-    if (!window)
-        return;
+    if (!window) return;
     if (const std::optional<QString> title = titles.title(window))
         titles.setTitle(window, charges::titleWithPrefix(text, *title));
 }
 
 void TFrmMain::RestoreTitleBar()
 {
-    if (!TitleWindow)
-        return;
+    if (!TitleWindow) return;
     ForeignTitleBar& titles = ForeignTitleBar::instance();
     const std::optional<QString> title = titles.title(TitleWindow);
     if (title && title->contains(QLatin1String("    ")))

@@ -18,7 +18,6 @@ int main(int argc, char** argv)
     FrmMainStart start;
     start.arguments = QApplication::arguments().mid(1);
     TFrmMain main(start);
-    if (!main.startsHidden())
-        main.show();
+    if (!main.startsHidden()) main.show();
     return app.exec();
 }

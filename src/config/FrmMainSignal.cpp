@@ -9,13 +9,11 @@
 
 void TFrmMain::PlaySignal(int signal)
 {
-    if (signal < 1 || signal > 5)
-        return;
+    if (signal < 1 || signal > 5) return;
     SignalPlayer& player = SignalPlayer::instance();
     switch (FrmOptions->CbxSound[signal - 1]->currentIndex()) {
     case 2:
-        if (!player.playFile(FrmOptions->EdtSoundFile[signal - 1]->text()))
-            player.beep();
+        if (!player.playFile(FrmOptions->EdtSoundFile[signal - 1]->text())) player.beep();
         break;
     case 1:
         player.beep();

@@ -18,8 +18,7 @@
 
 namespace {
 
-template <typename T>
-T* named(T* widget, const char* name)
+template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -80,12 +79,15 @@ void TFrmOptions::buildCommonTab()
     ChkMinimiert = named(new QCheckBox(QStringLiteral("Minimiert Starten"), TabCommon), "ChkMinimiert");
     ChkAusblenden = named(new QCheckBox(QStringLiteral("Manuellen Start/Stop-Knopf ausblenden"), TabCommon),
                           "ChkAusblenden");
-    ChkRequestName = named(new QCheckBox(QStringLiteral("Verbindungsname für manuelle Verbindungen"), TabCommon),
-                           "ChkRequestName");
-    ChkWindowDisplay = named(new QCheckBox(QStringLiteral("Anzeige in Titelleiste"), TabCommon), "ChkWindowDisplay");
+    ChkRequestName =
+        named(new QCheckBox(QStringLiteral("Verbindungsname für manuelle Verbindungen"), TabCommon),
+              "ChkRequestName");
+    ChkWindowDisplay =
+        named(new QCheckBox(QStringLiteral("Anzeige in Titelleiste"), TabCommon), "ChkWindowDisplay");
     ChkWindowDisplay->setChecked(true);
     RadTitleShort = named(new QRadioButton(QStringLiteral("DM/Zeit"), TabCommon), "RadTitleShort");
-    RadTitleLong = named(new QRadioButton(QStringLiteral("Einheiten/DM/Zeit/Restzeit"), TabCommon), "RadTitleLong");
+    RadTitleLong =
+        named(new QRadioButton(QStringLiteral("Einheiten/DM/Zeit/Restzeit"), TabCommon), "RadTitleLong");
     RadTitleShort->setChecked(true);
     for (QCheckBox* c : {ChkImmerVorne, ChkMinimiert, ChkAusblenden, ChkRequestName})
         form->addRow(c);
@@ -135,13 +137,14 @@ void TFrmOptions::buildSoundTab()
     const char* const chooseNames[] = {"BtnSound", "BtnSound2", "BtnSound3", "BtnSound4", "BtnSound5"};
     const char* const playNames[] = {"BtnPlay", "BtnPlay2", "BtnPlay3", "BtnPlay4", "BtnPlay5"};
     const int defaultModes[] = {1, 1, 0, 0, 0};
-    const QString captions[] = {QStringLiteral("Sek. vor Ende einer Gebühreneinheit rote Schrift und"),
-                                QStringLiteral("Nach erfolgreicher Netzwerkanmeldung:"),
-                                QStringLiteral("Bei einem Betrag von"), QStringLiteral("Bei einer Onlinezeit von"),
-                                QStringLiteral("Nach Verbindungsende:")};
+    const QString captions[] = {
+        QStringLiteral("Sek. vor Ende einer Gebühreneinheit rote Schrift und"),
+        QStringLiteral("Nach erfolgreicher Netzwerkanmeldung:"), QStringLiteral("Bei einem Betrag von"),
+        QStringLiteral("Bei einer Onlinezeit von"), QStringLiteral("Nach Verbindungsende:")};
     for (int i = 0; i < 5; ++i) {
         CbxSound[i] = named(new QComboBox(TabSound), comboNames[i]);
-        CbxSound[i]->addItems({QStringLiteral("kein akustisches Signal"), QStringLiteral("Windows Standardsignal"),
+        CbxSound[i]->addItems({QStringLiteral("kein akustisches Signal"),
+                               QStringLiteral("Windows Standardsignal"),
                                QStringLiteral("Sounddatei abspielen")});
         CbxSound[i]->setCurrentIndex(defaultModes[i]);
         EdtSoundFile[i] = named(new QLineEdit(TabSound), fileNames[i]);
@@ -151,12 +154,9 @@ void TFrmOptions::buildSoundTab()
         BtnPlay[i] = named(new QToolButton(TabSound), playNames[i]);
         BtnPlay[i]->setToolTip(QStringLiteral("Sounddatei testen"));
         auto* row = new QHBoxLayout;
-        if (i == 0)
-            row->addWidget(EdtWarnZeit);
-        if (i == 2)
-            row->addWidget(EdtSoundTime);
-        if (i == 3)
-            row->addWidget(EdtSoundDM);
+        if (i == 0) row->addWidget(EdtWarnZeit);
+        if (i == 2) row->addWidget(EdtSoundTime);
+        if (i == 3) row->addWidget(EdtSoundDM);
         row->addWidget(CbxSound[i]);
         row->addWidget(EdtSoundFile[i]);
         row->addWidget(BtnSound[i]);
@@ -176,22 +176,25 @@ void TFrmOptions::buildConnectionsTab()
     EdtPassword->setEchoMode(QLineEdit::Password);
     CbxTarif = named(new QComboBox(TabConnections), "CbxTarif");
     CbxTarif->addItems(tariff::profileTariffItems());
-    EdtVorlaufZeit = digits(TabConnections, "EdtVorlaufZeit", QStringLiteral("0"), QStringLiteral("[0-9]{0,2}"));
+    EdtVorlaufZeit =
+        digits(TabConnections, "EdtVorlaufZeit", QStringLiteral("0"), QStringLiteral("[0-9]{0,2}"));
     CbxLogdatei = named(new QComboBox(TabConnections), "CbxLogdatei");
     LbxPrograms = named(new QListWidget(TabConnections), "LbxPrograms");
     BtnAdd = named(new QPushButton(QStringLiteral("Hinzufügen"), TabConnections), "BtnAdd");
     BtnDelete = named(new QPushButton(QStringLiteral("Entfernen"), TabConnections), "BtnDelete");
-    ChkAutomatik =
-        named(new QCheckBox(QStringLiteral("DFÜ-Netzwerk-Aktivität überwachen"), TabConnections), "ChkAutomatik");
+    ChkAutomatik = named(new QCheckBox(QStringLiteral("DFÜ-Netzwerk-Aktivität überwachen"), TabConnections),
+                         "ChkAutomatik");
     ChkAutomatik->setChecked(true);
-    ChkAutoMaxMin = named(new QCheckBox(QStringLiteral("Fenster automatisch wiederherstellen und minimieren"),
-                                        TabConnections),
-                          "ChkAutoMaxMin");
+    ChkAutoMaxMin = named(
+        new QCheckBox(QStringLiteral("Fenster automatisch wiederherstellen und minimieren"), TabConnections),
+        "ChkAutoMaxMin");
     ChkBeenden =
-        named(new QCheckBox(QStringLiteral("Taktomat nach Verbindungsende schließen"), TabConnections), "ChkBeenden");
+        named(new QCheckBox(QStringLiteral("Taktomat nach Verbindungsende schließen"), TabConnections),
+              "ChkBeenden");
     ChkRedial = named(new QCheckBox(QStringLiteral("Wahlwiederholung"), TabConnections), "ChkRedial");
     EdtRedial = digits(TabConnections, "EdtRedial", QStringLiteral("30"), QStringLiteral("[0-9]{0,3}"));
-    ChkShowError = named(new QCheckBox(QStringLiteral("Fehlermeldungen anzeigen"), TabConnections), "ChkShowError");
+    ChkShowError =
+        named(new QCheckBox(QStringLiteral("Fehlermeldungen anzeigen"), TabConnections), "ChkShowError");
     ChkShowError->setChecked(true);
     form->addRow(CbxConnections);
     form->addRow(QStringLiteral("Benutzerkennung:"), EdtUserId);

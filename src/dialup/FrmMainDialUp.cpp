@@ -8,8 +8,7 @@
 std::optional<TConnectionProfile> TFrmMain::findProfile(const QString& entryName) const
 {
     const int index = FrmOptions->CbxConnections->findText(entryName, Qt::MatchFixedString);
-    if (index < 0)
-        return std::nullopt;
+    if (index < 0) return std::nullopt;
     return FrmOptions->CbxConnections->itemData(index).toStringList();
 }
 
@@ -24,6 +23,4 @@ void TFrmMain::LoadDialEntries()
     // Without a dial-up service there are no entries to list.
 }
 
-void TFrmMain::DialEntry(QAction*)
-{
-}
+void TFrmMain::DialEntry(QAction*) {}

@@ -41,8 +41,7 @@ void TFrmMain::WriteLogEntry(bool toLog)
         if (toLog && !QFileInfo::exists(Call.LogFileName)) {
             ok = false;
         } else {
-            if (toLog && Call.ManualCall && FrmOptions->ChkRequestName->isChecked())
-                queryConnectionName();
+            if (toLog && Call.ManualCall && FrmOptions->ChkRequestName->isChecked()) queryConnectionName();
             const std::optional<QString> closing =
                 closingPart({Call.StartTime, LblZeit->text(), LblZone->text(), LblTarif->text(),
                              LblEinheiten->text().toInt(), LblBetrag->text(), Call.ConnectionName});
@@ -54,8 +53,7 @@ void TFrmMain::WriteLogEntry(bool toLog)
                 ok = writeInterimFile(interimPath, *closing);
         }
     }
-    if (!ok)
-        logFailure(this, QStringLiteral("Fehler beim Schreiben der Logdatei!"));
+    if (!ok) logFailure(this, QStringLiteral("Fehler beim Schreiben der Logdatei!"));
 }
 
 void TFrmMain::queryConnectionName()
@@ -67,8 +65,7 @@ void TFrmMain::queryConnectionName()
 void TFrmMain::PrepareLogFile()
 {
     const bool created = createLogFileIfMissing(Call.LogFileName);
-    if (!created)
-        logFailure(this, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
+    if (!created) logFailure(this, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
 
     for (QAction* a : LogFileMenuItems)
         delete a;
@@ -87,18 +84,18 @@ void TFrmMain::PrepareLogFile()
         a->setChecked(QString::compare(name + QStringLiteral(".LOG"), active, Qt::CaseInsensitive) == 0);
         // The click is handled after the menu is done with the item, since the
         // rebuild destroys it.
-        connect(a, &QAction::triggered, this, [this, a] { LogMenuItemClick(a); }, Qt::QueuedConnection);
+        connect(
+            a, &QAction::triggered, this, [this, a] { LogMenuItemClick(a); }, Qt::QueuedConnection);
         LogFileMenuItems.push_back(a);
     }
 
-    if (!created || !Call.LogEnabled)
-        return;
-    if (!QFileInfo(apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"))).isFile())
-        return;
+    if (!created || !Call.LogEnabled) return;
+    if (!QFileInfo(apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"))).isFile()) return;
     SignalPlayer::instance().beep();
-    Dialogs::instance().message(this, Dialogs::Icon::Information,
-                                QStringLiteral("Der Taktomat wurde durch einen\nSystemabsturz vorzeitig beendet.\n"
-                                               "Der letzte Eintrag in der Logdatei\nstimmt deshalb nur annähernd."));
+    Dialogs::instance().message(
+        this, Dialogs::Icon::Information,
+        QStringLiteral("Der Taktomat wurde durch einen\nSystemabsturz vorzeitig beendet.\n"
+                       "Der letzte Eintrag in der Logdatei\nstimmt deshalb nur annähernd."));
     if (recoverInterimFile(Call.LogFileName) == RecoveryResult::Failed)
         logFailure(this, QStringLiteral("Fehler beim Aktualisieren der Logdatei!"));
 }
@@ -106,10 +103,9 @@ void TFrmMain::PrepareLogFile()
 void TFrmMain::LogMenuItemClick(QAction* item)
 {
     const auto it = std::find(LogFileMenuItems.begin(), LogFileMenuItems.end(), item);
-    if (it == LogFileMenuItems.end())
-        return;
-    Call.LogFileName =
-        apppaths::programFolder() + LogFileList.at(int(it - LogFileMenuItems.begin())) + QStringLiteral(".LOG");
+    if (it == LogFileMenuItems.end()) return;
+    Call.LogFileName = apppaths::programFolder() + LogFileList.at(int(it - LogFileMenuItems.begin())) +
+                       QStringLiteral(".LOG");
     PrepareLogFile();
 }
 

@@ -12,18 +12,16 @@ QString computeProgramPath()
 {
     const QString exe = QCoreApplication::applicationFilePath();
     QString name = QFileInfo(exe).fileName();
-    if (name.isEmpty())
-        name = QStringLiteral("taktomat");
+    if (name.isEmpty()) name = QStringLiteral("taktomat");
     const QString home = qEnvironmentVariable("TAKTOMAT_HOME");
     if (!home.isEmpty()) {
         QDir().mkpath(home);
         return QDir(home).absoluteFilePath(name);
     }
     const QFileInfo dir(QFileInfo(exe).absolutePath());
-    if (!exe.isEmpty() && dir.isWritable())
-        return exe;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                         QStringLiteral("/taktomat");
+    if (!exe.isEmpty() && dir.isWritable()) return exe;
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/taktomat");
     QDir().mkpath(data);
     return QDir(data).absoluteFilePath(name);
 }
@@ -33,8 +31,7 @@ namespace apppaths {
 
 QString programPath()
 {
-    if (!g_override.isEmpty())
-        return g_override;
+    if (!g_override.isEmpty()) return g_override;
     static const QString path = computeProgramPath();
     return path;
 }
@@ -54,8 +51,7 @@ QString changeFileExt(const QString& path, const QString& ext)
 {
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot > slash)
-        return path.left(dot) + ext;
+    if (dot > slash) return path.left(dot) + ext;
     return path + ext;
 }
 

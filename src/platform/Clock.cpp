@@ -19,13 +19,11 @@ SystemClock::SystemClock()
     const QString start = qEnvironmentVariable("TAKTOMAT_CLOCK_START");
     if (!start.isEmpty()) {
         const QDateTime moment = QDateTime::fromString(start, Qt::ISODate);
-        if (moment.isValid())
-            m_start = datetime::fromQDateTime(moment);
+        if (moment.isValid()) m_start = datetime::fromQDateTime(moment);
     }
     bool ok = false;
     const double speed = qEnvironmentVariable("TAKTOMAT_CLOCK_SPEED").toDouble(&ok);
-    if (ok && speed > 0)
-        m_speed = speed;
+    if (ok && speed > 0) m_speed = speed;
 }
 
 TDateTime SystemClock::now() const

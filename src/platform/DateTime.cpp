@@ -43,8 +43,7 @@ QDateTime toQDateTime(TDateTime t)
     // A fraction that rounds up to the full day belongs to the next date.
     long long ms = std::llround((t - std::floor(t)) * double(kMsPerDay));
     QDate date = toQDate(t);
-    if (ms >= kMsPerDay)
-        date = date.addDays(1);
+    if (ms >= kMsPerDay) date = date.addDays(1);
     return QDateTime(date, QTime(d.hour, d.minute, d.second, d.msec));
 }
 

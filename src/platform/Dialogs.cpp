@@ -41,8 +41,7 @@ std::optional<QString> ScreenDialogs::inputText(QWidget* parent, const QString& 
 {
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return text;
 }
 
@@ -51,10 +50,8 @@ QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QSt
 {
     QFileDialog dialog(parent, title, initial, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (!initial.isEmpty())
-        dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
+    if (!initial.isEmpty()) dialog.selectFile(initial);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 

@@ -17,7 +17,12 @@ class QDialog;
 class Dialogs : public Replaceable<Dialogs>
 {
 public:
-    enum class Icon { Information, Warning, Error };
+    enum class Icon
+    {
+        Information,
+        Warning,
+        Error
+    };
 
     virtual ~Dialogs();
 

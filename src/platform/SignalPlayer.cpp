@@ -43,15 +43,15 @@ using PlayWave = void (*)(const QString&);
 // it built it.
 PlayWave loadPlayback()
 {
-    QStringList candidates = {QCoreApplication::applicationDirPath() + QStringLiteral("/libtaktomat_sound.so")};
+    QStringList candidates = {QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/libtaktomat_sound.so")};
 #ifdef TAKTOMAT_SOUND_MODULE
     candidates << QStringLiteral(TAKTOMAT_SOUND_MODULE);
 #endif
     for (const QString& path : candidates) {
         QLibrary module(path);
         if (module.load())
-            if (auto play = reinterpret_cast<PlayWave>(module.resolve("taktomatPlayWave")))
-                return play;
+            if (auto play = reinterpret_cast<PlayWave>(module.resolve("taktomatPlayWave"))) return play;
     }
     return nullptr;
 }

@@ -12,10 +12,8 @@ QPointer<QSoundEffect> g_effect;
 
 extern "C" Q_DECL_EXPORT void taktomatPlayWave(const QString& path)
 {
-    if (!QCoreApplication::instance())
-        return;
-    if (!g_effect)
-        g_effect = new QSoundEffect(QCoreApplication::instance());
+    if (!QCoreApplication::instance()) return;
+    if (!g_effect) g_effect = new QSoundEffect(QCoreApplication::instance());
     g_effect->stop();
     // Clearing the source first makes the effect read the file again, in case
     // it was replaced since the last time it was played.

@@ -20,8 +20,8 @@ QFont arial(int pixels, bool bold = false)
     return font;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text, const QFont& font,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
+              const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -120,8 +120,10 @@ void TFrmMain::buildControls()
     LblZone2 = label(PnlMain, "LblZone2", {116, 34, 25, 14}, QStringLiteral("Zone"), arial(11));
     LblZone2->hide();
     Bevel5 = bevel(PnlMain, "Bevel5", {141, 26, 19, 20});
-    LblTarif = label(PnlMain, "LblTarif", {144, 27, 14, 18}, QString(), arial(16), Qt::AlignHCenter | Qt::AlignTop);
-    LblZone = label(PnlMain, "LblZone", {144, 27, 14, 18}, QString(), arial(16), Qt::AlignHCenter | Qt::AlignTop);
+    LblTarif =
+        label(PnlMain, "LblTarif", {144, 27, 14, 18}, QString(), arial(16), Qt::AlignHCenter | Qt::AlignTop);
+    LblZone =
+        label(PnlMain, "LblZone", {144, 27, 14, 18}, QString(), arial(16), Qt::AlignHCenter | Qt::AlignTop);
     LblZone->hide();
     Bevel3 = bevel(PnlMain, "Bevel3", {162, 26, 35, 20});
     LblCountDown = label(PnlMain, "LblCountDown", {164, 27, 31, 18}, QStringLiteral("0:00"), arial(16),
@@ -134,8 +136,8 @@ void TFrmMain::buildControls()
     // measuring text before the window is on the screen.
     Label1->resize(18, Label1->height());
     Label2->resize(26, Label2->height());
-    for (QLabel* l : {Label1, LblBetrag, Label2, LblEinheiten, LblZeit, LblTarif2, LblZone2, LblTarif, LblZone,
-                      LblCountDown, LblTaktomat}) {
+    for (QLabel* l : {Label1, LblBetrag, Label2, LblEinheiten, LblZeit, LblTarif2, LblZone2, LblTarif,
+                      LblZone, LblCountDown, LblTaktomat}) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
         l->setPalette(p);
@@ -234,7 +236,7 @@ void TFrmMain::buildPopupMenu()
 
 QAction* TFrmMain::zoneItem(TTariffZone zone) const
 {
-    QAction* const items[] = {MnuCityZone, MnuRegion50Zone, MnuRegion200Zone, MnuWU82, MnuWU83, MnuWU85,
+    QAction* const items[] = {MnuCityZone, MnuRegion50Zone, MnuRegion200Zone, MnuWU82, MnuWU83,   MnuWU85,
                               MnuWU91,     MnuWU94,         MnuWU97,          MnuWU98, MnuTOnline};
     return zone >= tzCity && zone <= tzTOnline ? items[zone] : nullptr;
 }

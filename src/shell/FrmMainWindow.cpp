@@ -31,28 +31,24 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() != Qt::LeftButton)
-            break;
+        if (e->button() != Qt::LeftButton) break;
         m_dragging = true;
         m_dragStart = e->position().toPoint();
         return true;
     }
     case QEvent::MouseMove:
-        if (!m_dragging)
-            break;
+        if (!m_dragging) break;
         {
             const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
             move(x() + p.x() - m_dragStart.x(), y() + p.y() - m_dragStart.y());
         }
         return true;
     case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            break;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
         m_dragging = false;
         return true;
     case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-            break;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
         if (widget == LblTarif || widget == LblTarif2 || widget == LblZone || widget == LblZone2)
             LblZone2DblClick();
         else
@@ -97,8 +93,7 @@ void TFrmMain::MnuMinimierenClick()
 void TFrmMain::TrayIcon1Click()
 {
     QWidget* target = QApplication::activeModalWidget();
-    if (!target && !MainHidden)
-        target = this;
+    if (!target && !MainHidden) target = this;
     if (target) {
         target->raise();
         target->activateWindow();
@@ -107,26 +102,22 @@ void TFrmMain::TrayIcon1Click()
 
 void TFrmMain::setStayOnTop(bool onTop)
 {
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
-        return;
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
     const bool visible = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        show();
+    if (visible) show();
 }
 
 void TFrmMain::beginModal(bool formStyle)
 {
-    if (formStyle && !MainHidden)
-        setStayOnTop(false);
+    if (formStyle && !MainHidden) setStayOnTop(false);
     TrayIcon1->setPopupMenu(nullptr);
 }
 
 void TFrmMain::endModal(bool formStyle)
 {
     TrayIcon1->setPopupMenu(MnuPopUp);
-    if (formStyle && !MainHidden)
-        setStayOnTop(FrmOptions->ChkImmerVorne->isChecked());
+    if (formStyle && !MainHidden) setStayOnTop(FrmOptions->ChkImmerVorne->isChecked());
 }
 
 void TFrmMain::MnuTarifbersichtClick()
@@ -159,12 +150,12 @@ void openHelpText(QWidget* parent, const QString& name)
 {
     // Beside the program's files first, then beside the executable where they are installed.
     QString path = apppaths::programFolder() + name;
-    if (!QFileInfo::exists(path))
-        path = apppaths::executableFolder() + name;
+    if (!QFileInfo::exists(path)) path = apppaths::executableFolder() + name;
     if (QFileInfo::exists(path))
         ShellLauncher::instance().openDocument(path);
     else
-        Dialogs::instance().message(parent, Dialogs::Icon::Error, name + QStringLiteral(" ist nicht vorhanden!"));
+        Dialogs::instance().message(parent, Dialogs::Icon::Error,
+                                    name + QStringLiteral(" ist nicht vorhanden!"));
 }
 
 } // namespace

@@ -21,13 +21,12 @@ void TFrmMain::SelectZone()
 {
     Call.Zone = TTariffZone(-1);
     for (int z = tzCity; z <= tzTOnline; ++z)
-        if (zoneItem(TTariffZone(z))->isChecked())
-            Call.Zone = TTariffZone(z);
+        if (zoneItem(TTariffZone(z))->isChecked()) Call.Zone = TTariffZone(z);
     if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
-        if (const std::optional<tariff::ProfileTariff> t = tariff::zoneFromProfileChoice(profile::tariffChoice(*p))) {
+        if (const std::optional<tariff::ProfileTariff> t =
+                tariff::zoneFromProfileChoice(profile::tariffChoice(*p))) {
             Call.Zone = t->zone;
-            if (t->cityPlus)
-                MnuCityPlus->setChecked(true);
+            if (t->cityPlus) MnuCityPlus->setChecked(true);
         }
     }
     LblZone->setText(tariff::zoneLetter(Call.Zone));

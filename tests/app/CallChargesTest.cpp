@@ -98,7 +98,7 @@ TEST(CallCharges, CountdownOfANinetySecondUnit)
     {
         double elapsed;
         const char* text;
-    } cases[] = {{0.0, "1:31"}, {0.5, "1:30"}, {1.0, "1:30"}, {1.001, "1:29"}, {89.5, "0:01"},
+    } cases[] = {{0.0, "1:31"},    {0.5, "1:30"},  {1.0, "1:30"},    {1.001, "1:29"}, {89.5, "0:01"},
                  {89.999, "0:01"}, {90.0, "0:01"}, {90.001, "0:00"}, {95.0, "0:00"}};
     for (const auto& c : cases) {
         call.Elapsed = seconds(c.elapsed);
@@ -122,10 +122,11 @@ TEST(CallCharges, WarningTime)
         double countdown;
         int warn;
         bool inside;
-    } cases[] = {{16, 15, false}, {15, 15, true}, {1, 15, true}, {0, 15, true},
+    } cases[] = {{16, 15, false}, {15, 15, true},  {1, 15, true}, {0, 15, true},
                  {75, 15, false}, {15, -1, false}, {5, 0, false}, {0, 0, true}};
     for (const auto& c : cases)
-        EXPECT_EQ(charges::inWarningTime(seconds(c.countdown), c.warn), c.inside) << c.countdown << "/" << c.warn;
+        EXPECT_EQ(charges::inWarningTime(seconds(c.countdown), c.warn), c.inside)
+            << c.countdown << "/" << c.warn;
 }
 
 TEST(CallCharges, AmountSignalThreshold)
@@ -144,7 +145,8 @@ TEST(CallCharges, DisplayAndTitleTexts)
 {
     EXPECT_EQ(charges::displayText(true, "3", "0,36", "00:03:12", "0:58").toStdString(),
               "3 GE / 0,36 DM / 00:03:12 / 0:58");
-    EXPECT_EQ(charges::displayText(false, "3", "0,36", "00:03:12", "0:58").toStdString(), "0,36 DM / 00:03:12");
+    EXPECT_EQ(charges::displayText(false, "3", "0,36", "00:03:12", "0:58").toStdString(),
+              "0,36 DM / 00:03:12");
     EXPECT_EQ(charges::titleWithPrefix("0,12 DM / 00:00:01", "Editor").toStdString(),
               "0,12 DM / 00:00:01    Editor");
     EXPECT_EQ(charges::titleWithPrefix("0,24 DM / 00:01:31", "0,12 DM / 00:00:01    Editor").toStdString(),

@@ -31,8 +31,9 @@ TEST_F(FrmMainTest, WarnsAboutHolidaysFromTheYear2000)
     start(at(2000, 1, 1, 0, 0, 0));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Warning);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ab 1.1.2000 werden Feiertage nicht mehr automatisch erkannt.\n"
-                                                       "Sie benötigen eine neue Programmversion."));
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("Ab 1.1.2000 werden Feiertage nicht mehr automatisch erkannt.\n"
+                             "Sie benötigen eine neue Programmversion."));
     EXPECT_TRUE(main->Timer1->isActive()) << "start-up goes on";
 }
 
@@ -69,8 +70,7 @@ TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
     EXPECT_EQ(m.LblCountDown->text(), QStringLiteral("1:30"));
     QString last;
     ASSERT_TRUE(tickUntil([&] {
-        if (m.LblEinheiten->text() == "1")
-            last = m.LblCountDown->text();
+        if (m.LblEinheiten->text() == "1") last = m.LblCountDown->text();
         return m.LblEinheiten->text() != "1";
     }));
     EXPECT_EQ(last, QStringLiteral("0:01"));
@@ -150,12 +150,12 @@ TEST_F(FrmMainTest, TenPlusPriceAfterTenMinutesInRegioCall)
     for (int i = 0; i < 15 * 60; ++i) {
         const int units = m.Call.Units;
         tick(1000);
-        if (m.Call.Units != units && m.Call.Elapsed >= TenPlusThreshold)
-            ++discountedSteps;
+        if (m.Call.Units != units && m.Call.Elapsed >= TenPlusThreshold) ++discountedSteps;
     }
     EXPECT_GT(discountedSteps, 0);
     EXPECT_EQ(m.Call.DiscountUnits, discountedSteps);
-    const float expected = float((m.Call.Units - discountedSteps) * UnitPrice + discountedSteps * TenPlusPriceAnalog);
+    const float expected =
+        float((m.Call.Units - discountedSteps) * UnitPrice + discountedSteps * TenPlusPriceAnalog);
     EXPECT_EQ(m.LblBetrag->text(), fmt::amount(expected));
 }
 
@@ -242,8 +242,7 @@ TEST_F(FrmMainTest, AmountSignalAtTheFifthCityUnitOnly)
     int playedAtUnits = 0;
     for (int i = 0; i < 900; ++i) {
         tick(1000);
-        if (!player.played.isEmpty() && !playedAtUnits)
-            playedAtUnits = m.Call.Units;
+        if (!player.played.isEmpty() && !playedAtUnits) playedAtUnits = m.Call.Units;
     }
     EXPECT_EQ(player.played, QStringList{"/sounds/geld.wav"});
     EXPECT_EQ(playedAtUnits, 5);
@@ -403,7 +402,8 @@ TEST_F(FrmMainTest, ProfileZoneAppliesToConnectionCallsOnly)
     EXPECT_TRUE(m.MnuCityPlus->isChecked());
     // No dial-up connection is listed, so the first tick shows the time and ends the call.
     tick();
-    EXPECT_TRUE(m.LblZeit->text() == "00:00:15" || m.LblZeit->text() == "00:00:16") << m.LblZeit->text().toStdString();
+    EXPECT_TRUE(m.LblZeit->text() == "00:00:15" || m.LblZeit->text() == "00:00:16")
+        << m.LblZeit->text().toStdString();
     EXPECT_FALSE(m.Call.Online);
     EXPECT_FALSE(m.MnuCityPlus->isChecked()) << "CityPlus of the profile lasts one call";
     EXPECT_TRUE(m.MnuCityZone->isChecked()) << "the menu's zone is untouched";

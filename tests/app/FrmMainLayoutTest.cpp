@@ -51,8 +51,8 @@ TEST_F(FrmMainTest, WindowAndControlsAreLaidOutAsDesigned)
         EXPECT_EQ(w->height(), c.geometry.height()) << c.name;
         EXPECT_GE(w->width(), c.geometry.width()) << c.name;
         const QString name = QLatin1String(c.name);
-        const bool sizesItself = name == "Label1" || name == "Label2" || name == "LblTarif2" || name == "LblZone2" ||
-                                 name == "LblTaktomat";
+        const bool sizesItself = name == "Label1" || name == "Label2" || name == "LblTarif2" ||
+                                 name == "LblZone2" || name == "LblTaktomat";
         if (!sizesItself) {
             EXPECT_EQ(w->width(), c.geometry.width()) << c.name;
         }
@@ -78,7 +78,8 @@ TEST_F(FrmMainTest, ArialResolvesToAMetricCompatibleFont)
 {
     TFrmMain& m = start();
     const QString family = QFontInfo(m.LblBetrag->font()).family();
-    EXPECT_TRUE(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans")) << family.toStdString();
+    EXPECT_TRUE(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans"))
+        << family.toStdString();
 }
 
 TEST_F(FrmMainTest, PopupMenuHasItsItemsInOrder)
@@ -87,10 +88,22 @@ TEST_F(FrmMainTest, PopupMenuHasItsItemsInOrder)
     QStringList top;
     for (QAction* a : m.MnuPopUp->actions())
         top << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    const QStringList expected = {"Manuell &Starten", "&Automatisch Auflegen", "&Tarifübersicht...",
-                                  "Logdatei&verwaltung", "&Logdatei anzeigen...", "-", "&City Call", "Regio Call",
-                                  "German Call", "&Ser&vicenummern", "Son&dertarife", "-", "&Optionen...",
-                                  "&Hilfe", "Mi&nimieren", "&Beenden"};
+    const QStringList expected = {"Manuell &Starten",
+                                  "&Automatisch Auflegen",
+                                  "&Tarifübersicht...",
+                                  "Logdatei&verwaltung",
+                                  "&Logdatei anzeigen...",
+                                  "-",
+                                  "&City Call",
+                                  "Regio Call",
+                                  "German Call",
+                                  "&Ser&vicenummern",
+                                  "Son&dertarife",
+                                  "-",
+                                  "&Optionen...",
+                                  "&Hilfe",
+                                  "Mi&nimieren",
+                                  "&Beenden"};
     EXPECT_EQ(top, expected);
     QStringList service;
     for (QAction* a : m.MnuService->actions())

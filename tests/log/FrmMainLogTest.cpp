@@ -89,7 +89,8 @@ TEST_F(FrmMainTest, ASecondCallDoesNotInheritTheLastOnlineTime)
     startManualCall();
     const QList<QByteArray> lines = readAll(dir.filePath("taktomat.LOG")).split('\n');
     ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[lines.size() - 2].endsWith("10:04:30 10:04:30 00:00:00 C V   1   0,12\r")) << lines[lines.size() - 2].toStdString();
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith("10:04:30 10:04:30 00:00:00 C V   1   0,12\r"))
+        << lines[lines.size() - 2].toStdString();
 }
 
 TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
@@ -114,14 +115,16 @@ TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
     EXPECT_EQ(logMenuItems(m), (QStringList{"alpha", "Beta*", "taktomat"}));
     startManualCall();
     startManualCall();
-    EXPECT_TRUE(readAll(dir.filePath("Beta.LOG")).startsWith(kHeader + fmt::weekdayAbbrev(QDate(1999, 3, 16)).left(2).toUtf8()));
+    EXPECT_TRUE(readAll(dir.filePath("Beta.LOG"))
+                    .startsWith(kHeader + fmt::weekdayAbbrev(QDate(1999, 3, 16)).left(2).toUtf8()));
     EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), kHeader);
 }
 
 TEST_F(FrmMainTest, NewLogFileDialog)
 {
     TFrmMain& m = start();
-    writeFile(dir.filePath("Vorhanden.LOG"), kHeader + "Mo. 15.03.1999 10:00:00 10:01:30 00:01:30 C V   2   0,24\r\n");
+    writeFile(dir.filePath("Vorhanden.LOG"),
+              kHeader + "Mo. 15.03.1999 10:00:00 10:01:30 00:01:30 C V   2   0,24\r\n");
     struct Case
     {
         const char* typed;
@@ -131,7 +134,7 @@ TEST_F(FrmMainTest, NewLogFileDialog)
     const Case cases[] = {
         {"Neu", true, "Neu.LOG"},
         {"Vorhanden", true, "Vorhanden.LOG"},
-        {"", true, "Vorhanden.LOG"},       // empty name changes nothing
+        {"", true, "Vorhanden.LOG"}, // empty name changes nothing
         {"Abgebrochen", false, "Vorhanden.LOG"},
     };
     for (const Case& c : cases) {
@@ -194,11 +197,21 @@ TEST_F(FrmMainTest, LogFailuresAreReportedAndSwitchLoggingOff)
         const char* message;
     };
     const Case cases[] = {
-        {"log folder missing", [](const QString&) {}, {"/L:fehlt/x"}, false, "Fehler beim Anlegen der Logdatei!"},
-        {"log file is a folder", [](const QString& d) { QDir(d).mkdir("taktomat.LOG"); }, {}, false,
+        {"log folder missing",
+         [](const QString&) {},
+         {"/L:fehlt/x"},
+         false,
+         "Fehler beim Anlegen der Logdatei!"},
+        {"log file is a folder",
+         [](const QString& d) { QDir(d).mkdir("taktomat.LOG"); },
+         {},
+         false,
          "Fehler beim Anlegen der Logdatei!"},
         {"interim file cannot be written",
-         [](const QString& d) { QDir(d).mkdir("taktomat.ERR"); }, {}, true, "Fehler beim Schreiben der Logdatei!"},
+         [](const QString& d) { QDir(d).mkdir("taktomat.ERR"); },
+         {},
+         true,
+         "Fehler beim Schreiben der Logdatei!"},
     };
     for (const Case& c : cases) {
         QTemporaryDir caseDir;
@@ -216,8 +229,7 @@ TEST_F(FrmMainTest, LogFailuresAreReportedAndSwitchLoggingOff)
         EXPECT_FALSE(m.Call.LogEnabled) << c.what;
         // Metering goes on without a log. Nothing more is written; only a log file
         // that cannot be created is tried again, and reported, when the call ends.
-        if (!c.callStarts)
-            startManualCall();
+        if (!c.callStarts) startManualCall();
         ASSERT_TRUE(tickUntil([&] { return m.Call.Units == 2; })) << c.what;
         startManualCall();
         EXPECT_EQ(dialogs.messages.size(), c.callStarts ? 1u : 2u) << c.what;

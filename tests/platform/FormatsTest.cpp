@@ -94,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateParse,
                                            DateCase{"31.02.99", 1999, QDate()},
                                            DateCase{"  .  .  ", 2026, QDate()},
                                            DateCase{"12.1999", 2026, QDate()},
-                                           DateCase{"aa.bb.cc", 2026, QDate()},
-                                           DateCase{"", 2026, QDate()}));
+                                           DateCase{"aa.bb.cc", 2026, QDate()}, DateCase{"", 2026, QDate()}));
 
 TEST(Formats, ParseTimeAndNumbers)
 {

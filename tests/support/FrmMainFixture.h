@@ -69,13 +69,11 @@ protected:
     }
 
     // Ticks until the predicate holds; false after maxTicks ticks.
-    template <typename Pred>
-    bool tickUntil(Pred pred, int maxTicks = 2000)
+    template <typename Pred> bool tickUntil(Pred pred, int maxTicks = 2000)
     {
         for (int i = 0; i < maxTicks; ++i) {
             tick();
-            if (pred())
-                return true;
+            if (pred()) return true;
         }
         return false;
     }
