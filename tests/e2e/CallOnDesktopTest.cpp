@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTime>
 
 #include "e2e/DesktopTest.h"
 #include "e2e/ForeignWindow.h"
+#include "e2e/LogLineParsing.h"
 #include "e2e/Polling.h"
-#include "platform/Formats.h"
 
 namespace e2e {
 namespace {
@@ -20,66 +21,8 @@ namespace {
 const QPoint kStartStop(1 + 4 + 12, 1 + 4 + 12);
 const QString kLog = QStringLiteral("taktomat.LOG");
 const QString kInterim = QStringLiteral("taktomat.ERR");
-// City Call on a Tuesday morning: 90-second units at 0.121 DM.
-constexpr int kUnitSeconds = 90;
-
-// The closing part of a log line: "10:06:30 00:03:13 C V   3   0,36".
-struct Closing
-{
-    QTime logout;
-    int durationSeconds = 0;
-    QString zone;
-    QString tariff;
-    int units = 0;
-    QString amount;
-};
-
-std::optional<Closing> parseClosing(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d\\d:\\d\\d:\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d) (\\S) (\\S) ([ \\d]{2}\\d) ( *\\d+,\\d\\d)$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch() || m.captured(8).size() != 6) return std::nullopt;
-    Closing c;
-    c.logout = QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss"));
-    c.durationSeconds = m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60 + m.captured(4).toInt();
-    c.zone = m.captured(5);
-    c.tariff = m.captured(6);
-    c.units = m.captured(7).trimmed().toInt();
-    c.amount = m.captured(8).trimmed();
-    return c;
-}
-
-// A complete line: the 24-character opening part, then the closing part.
-struct LogLine
-{
-    QTime login;
-    Closing closing;
-};
-
-// The opening part: "Tu. 16.03.1999 10:00:03 ", 24 characters.
-std::optional<QTime> parseOpening(const QString& text)
-{
-    static const QRegularExpression re(QStringLiteral("^Tu\\. 16\\.03\\.1999 (\\d\\d:\\d\\d:\\d\\d) $"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) return std::nullopt;
-    return QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss"));
-}
-
-std::optional<LogLine> parseCompleteLine(const QString& line)
-{
-    const std::optional<QTime> login = parseOpening(line.left(24));
-    const std::optional<Closing> closing = parseClosing(line.mid(24));
-    if (!login || !closing) return std::nullopt;
-    return LogLine{*login, *closing};
-}
-
-// The interim file holds the closing part of the running call, ended by CR LF.
-std::optional<Closing> parseInterim(const QByteArray& file)
-{
-    if (!file.endsWith("\r\n")) return std::nullopt;
-    return parseClosing(QString::fromUtf8(file.left(file.size() - 2)));
-}
+// Every call of these tests starts on this day.
+const QDate kCallDay(1999, 3, 16);
 
 // The text after the last CR LF of the log: the running call's opening part,
 // or empty once its line is complete.
@@ -95,23 +38,6 @@ QString lastCompleteLine(const QByteArray& log)
     if (!log.endsWith("\r\n")) return {};
     const QList<QByteArray> lines = log.left(log.size() - 2).split('\n');
     return QString::fromUtf8(lines.last()).chopped(lines.last().endsWith('\r') ? 1 : 0);
-}
-
-// Units, amount and times of a metered City Call morning call agree with each
-// other: one unit at the start and one more for every 90 s that have passed
-// at the tick that wrote the figures (its shown time is cut to whole seconds).
-void expectConsistent(const Closing& c, const std::optional<QTime>& login = std::nullopt)
-{
-    EXPECT_EQ(c.zone, QStringLiteral("C"));
-    EXPECT_EQ(c.tariff, QStringLiteral("V"));
-    const int steps = c.units - 1;
-    EXPECT_GE(steps, 0);
-    EXPECT_LE(kUnitSeconds * steps - 1, c.durationSeconds) << c.units << " units";
-    EXPECT_LE(c.durationSeconds, kUnitSeconds * steps + kUnitSeconds) << c.units << " units";
-    EXPECT_EQ(c.amount, fmt::amount(static_cast<float>(c.units * 0.121L)));
-    if (login) {
-        EXPECT_EQ(login->addSecs(c.durationSeconds), c.logout);
-    }
 }
 
 class CallOnDesktop : public DesktopTest
@@ -135,14 +61,16 @@ TEST_F(CallOnDesktop, ButtonStartsAMeteredCallAndStopsIt)
     // program's clock at the click: after the window came up, before the click
     // had returned.
     const QString tail = unfinishedTail(program->read(kLog));
-    ASSERT_EQ(tail.size(), 24) << qPrintable(tail);
-    const std::optional<QTime> login = parseOpening(tail);
-    ASSERT_TRUE(login) << qPrintable(tail);
+    ASSERT_EQ(tail.size(), kOpeningLength) << qPrintable(tail);
+    QString why;
+    const std::optional<Opening> opening = parseOpening(tail, &why);
+    ASSERT_TRUE(opening) << qPrintable(why);
+    EXPECT_EQ(opening->date, kCallDay) << qPrintable(tail);
     const QTime clockStart(10, 0, 0);
     const int earliest = int((clickFrom - shownAt) * speed / 1000) - 1;
     const int latest = int(clickTo * speed / 1000) + 1;
-    EXPECT_GE(clockStart.secsTo(*login), earliest) << qPrintable(tail);
-    EXPECT_LE(clockStart.secsTo(*login), latest) << qPrintable(tail);
+    EXPECT_GE(clockStart.secsTo(opening->login), earliest) << qPrintable(tail);
+    EXPECT_LE(clockStart.secsTo(opening->login), latest) << qPrintable(tail);
 
     // Three units (two steps of 90 s) take 6 s of real time.
     std::optional<Closing> interim;
@@ -150,14 +78,14 @@ TEST_F(CallOnDesktop, ButtonStartsAMeteredCallAndStopsIt)
     started.start();
     ASSERT_TRUE(eventually(
         [&] {
-            interim = parseInterim(program->read(kInterim));
+            interim = parseInterim(program->read(kInterim), &why);
             return interim && interim->units >= 3;
         },
         20s))
-        << program->read(kInterim).constData();
+        << program->read(kInterim).constData() << qPrintable(why);
     std::printf("[   INFO   ] interim file at %d units after %lld ms\n", interim->units,
                 static_cast<long long>(started.elapsed()));
-    expectConsistent(*interim);
+    expectCityCallMorning(*interim, std::nullopt);
 
     ASSERT_TRUE(program->click(kStartStop));
     ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); }))
@@ -165,11 +93,12 @@ TEST_F(CallOnDesktop, ButtonStartsAMeteredCallAndStopsIt)
     const QByteArray log = program->read(kLog);
     ASSERT_TRUE(log.endsWith("\r\n")) << log.constData();
     const QString line = lastCompleteLine(log);
-    const std::optional<LogLine> complete = parseCompleteLine(line);
-    ASSERT_TRUE(complete) << qPrintable(line);
-    EXPECT_EQ(line.left(24), tail);
+    const std::optional<LogLine> complete = parseLogLine(line, &why);
+    ASSERT_TRUE(complete) << qPrintable(why);
+    EXPECT_EQ(complete->opening.date, kCallDay) << qPrintable(line);
+    EXPECT_EQ(line.left(kOpeningLength), tail);
     EXPECT_GE(complete->closing.units, interim->units);
-    expectConsistent(complete->closing, complete->login);
+    expectCityCallMorning(complete->closing, complete->opening.login);
     EXPECT_EQ(log.count("\r\n"), 2) << "header and one call";
 
     // Ending the program afterwards adds nothing.
@@ -194,10 +123,12 @@ TEST_F(CallOnDesktop, TerminationDuringACallCompletesItsLine)
     const QByteArray log = program->read(kLog);
     ASSERT_TRUE(log.endsWith("\r\n")) << log.constData();
     const QString line = lastCompleteLine(log);
-    const std::optional<LogLine> complete = parseCompleteLine(line);
-    ASSERT_TRUE(complete) << qPrintable(line);
-    EXPECT_EQ(line.left(24), tail);
-    expectConsistent(complete->closing, complete->login);
+    QString why;
+    const std::optional<LogLine> complete = parseLogLine(line, &why);
+    ASSERT_TRUE(complete) << qPrintable(why);
+    EXPECT_EQ(complete->opening.date, kCallDay) << qPrintable(line);
+    EXPECT_EQ(line.left(kOpeningLength), tail);
+    expectCityCallMorning(complete->closing, complete->opening.login);
 }
 
 // The figures go in front of the title of the active window of another

@@ -11,19 +11,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QThread>
-#include <QTime>
 
 #include "e2e/DesktopTest.h"
+#include "e2e/LogLineParsing.h"
 #include "e2e/Polling.h"
-#include "platform/Formats.h"
 
 namespace e2e {
 namespace {
@@ -39,119 +35,10 @@ const QByteArray kHeader = "WT: Datum:     Login:   Logout:  Dauer:   Z T GE: DM
 // Program time runs 30 times faster: a 90-second City Call unit of a Tuesday
 // morning passes in 3 s of real time.
 constexpr double kSpeed = 30;
-constexpr int kUnitSeconds = 90;
 
 RunningProgram::Setup setup()
 {
     return {QStringLiteral("1999-03-16T10:00:00"), kSpeed};
-}
-
-// The fields of a closing part: "10:06:30 00:03:13 C V   3   0,36".
-struct Closing
-{
-    QTime logout;
-    int durationSeconds = 0;
-    QString zone;
-    QString tariff;
-    int units = 0;
-    QString amount;
-};
-
-// Width rule of the units and amount columns: right-aligned to the width,
-// wider only when the figure itself is longer.
-bool rightAligned(const QString& field, int width)
-{
-    const QString digits = field.trimmed();
-    return !digits.isEmpty() && field.endsWith(digits) &&
-           field.size() == std::max<qsizetype>(width, digits.size());
-}
-
-std::optional<Closing> parseClosing(const QString& text, QString* why)
-{
-    static const QRegularExpression re(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d) "
-                                                      "([C52ST]) ([M$FVNPS]) ( *\\d+) ( *\\d+,\\d\\d)$"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) {
-        *why = QStringLiteral("not a closing part: \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    Closing c;
-    c.logout = QTime::fromString(m.captured(1), QStringLiteral("hh:mm:ss"));
-    const int h = m.captured(2).toInt();
-    const int min = m.captured(3).toInt();
-    const int s = m.captured(4).toInt();
-    if (!c.logout.isValid() || h > 23 || min > 59 || s > 59) {
-        *why = QStringLiteral("no time of day in \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    if (!rightAligned(m.captured(7), 3) || !rightAligned(m.captured(8), 6)) {
-        *why = QStringLiteral("units or amount out of their columns: \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    c.durationSeconds = h * 3600 + min * 60 + s;
-    c.zone = m.captured(5);
-    c.tariff = m.captured(6);
-    c.units = m.captured(7).trimmed().toInt();
-    c.amount = m.captured(8).trimmed();
-    return c;
-}
-
-// The opening part, 24 characters: "Tu. 16.03.1999 10:00:03 ".
-struct Opening
-{
-    QDate date;
-    QTime login;
-};
-
-std::optional<Opening> parseOpening(const QString& text, QString* why)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^(\\S\\S)\\. (\\d\\d\\.\\d\\d\\.\\d{4}) (\\d\\d:\\d\\d:\\d\\d) $"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch()) {
-        *why = QStringLiteral("not an opening part: \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    Opening o{QDate::fromString(m.captured(2), QStringLiteral("dd.MM.yyyy")),
-              QTime::fromString(m.captured(3), QStringLiteral("hh:mm:ss"))};
-    if (!o.date.isValid() || !o.login.isValid()) {
-        *why = QStringLiteral("no date or time in \"%1\"").arg(text);
-        return std::nullopt;
-    }
-    // The program runs with LC_ALL=C.UTF-8, so the weekday is the C locale's.
-    const QString weekday = QLocale::c().dayName(o.date.dayOfWeek(), QLocale::ShortFormat).left(2);
-    if (m.captured(1) != weekday) {
-        *why = QStringLiteral("weekday %1 for %2, expected %3").arg(m.captured(1), m.captured(2), weekday);
-        return std::nullopt;
-    }
-    return o;
-}
-
-// The interim file: exactly one closing part ended by CR LF.
-std::optional<Closing> parseInterim(const QByteArray& file, QString* why)
-{
-    if (!file.endsWith("\r\n") || file.count('\n') != 1 || file.count('\r') != 1) {
-        *why = QStringLiteral("the interim file is not one line ended by CR LF: \"%1\"")
-                   .arg(QString::fromUtf8(file.toPercentEncoding(" :,")));
-        return std::nullopt;
-    }
-    return parseClosing(QString::fromUtf8(file.chopped(2)), why);
-}
-
-// The figures of one entry agree with each other, for a City Call started by
-// hand on a Tuesday morning: one unit at the start and one more for every 90 s
-// at the tick that wrote them (the shown time is cut to whole seconds, and a tick
-// comes up to 30 program seconds after the unit's end).
-void expectConsistent(const Opening& o, const Closing& c)
-{
-    EXPECT_EQ(c.logout, o.login.addSecs(c.durationSeconds)) << "Logout is not Login + Dauer";
-    EXPECT_EQ(c.amount, fmt::amount(static_cast<float>(c.units * 0.121L))) << c.units << " units";
-    EXPECT_EQ(c.zone, QStringLiteral("C"));
-    EXPECT_EQ(c.tariff, QStringLiteral("V"));
-    const int steps = c.units - 1;
-    EXPECT_GE(steps, 0);
-    EXPECT_LE(kUnitSeconds * steps - 1, c.durationSeconds) << c.units << " units";
-    EXPECT_LE(c.durationSeconds, kUnitSeconds * steps + kUnitSeconds) << c.units << " units";
 }
 
 // A log between calls: the header and the given number of complete entries,
@@ -174,13 +61,12 @@ void expectWellFormedLog(const QByteArray& log, int entries)
         SCOPED_TRACE(QStringLiteral("line %1: \"%2\"").arg(i + 1).arg(line).toStdString());
         EXPECT_FALSE(lines[i].contains('\r') || lines[i].contains('\n')) << "a lone CR or LF inside a line";
         QString why;
-        const std::optional<Opening> o = parseOpening(line.left(24), &why);
-        const std::optional<Closing> c = o ? parseClosing(line.mid(24), &why) : std::nullopt;
-        if (!o || !c) {
+        const std::optional<LogLine> entry = parseLogLine(line, &why);
+        if (!entry) {
             ADD_FAILURE() << qPrintable(why);
             continue;
         }
-        expectConsistent(*o, *c);
+        expectCityCallMorning(entry->closing, entry->opening.login);
     }
 }
 
