@@ -17,8 +17,6 @@
 
 #include <memory>
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,8 +28,7 @@
 #include "support/FakeDesktop.h"
 
 // Xlib last: its macros clash with Qt's headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "support/X11TestWindow.h"
 
 namespace {
 
@@ -155,67 +152,6 @@ void BM_InterimFileWrite(benchmark::State& state)
 }
 BENCHMARK(BM_InterimFileWrite);
 
-// A foreign window on a real X server, active, for the real title backend.
-class X11Editor
-{
-public:
-    explicit X11Editor(const QByteArray& displayName) : m_display(XOpenDisplay(displayName.constData()))
-    {
-        if (!m_display) return;
-        const Window root = DefaultRootWindow(m_display);
-        m_window = XCreateSimpleWindow(m_display, root, 600, 600, 300, 100, 0, 0, 0xffffff);
-        const QByteArray title("Editor");
-        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False),
-                        XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.constData()), title.size());
-        XMapWindow(m_display, m_window);
-        XSync(m_display, False);
-    }
-    ~X11Editor()
-    {
-        if (!m_display) return;
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-    X11Editor(const X11Editor&) = delete;
-    X11Editor& operator=(const X11Editor&) = delete;
-
-    // Asks the window manager to activate the window; true once it is active.
-    bool activate()
-    {
-        if (!m_display) return false;
-        const Window root = DefaultRootWindow(m_display);
-        const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = m_window;
-        e.xclient.message_type = active;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = 2; // as a pager asks
-        XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        for (int i = 0; i < 250; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            bool isActive = false;
-            if (XGetWindowProperty(m_display, root, active, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                   &after, &data) == Success &&
-                data && items == 1)
-                isActive = reinterpret_cast<unsigned long*>(data)[0] == m_window;
-            if (data) XFree(data);
-            if (isActive) return true;
-            usleep(20000);
-        }
-        return false;
-    }
-
-private:
-    Display* m_display;
-    Window m_window = 0;
-};
-
 void BM_TickWithoutStepX11Titles(benchmark::State& state)
 {
     const QByteArray displayName = qgetenv("TAKTOMAT_TEST_DISPLAY");
@@ -223,7 +159,8 @@ void BM_TickWithoutStepX11Titles(benchmark::State& state)
         state.SkipWithError("TAKTOMAT_TEST_DISPLAY names no X server with a window manager");
         return;
     }
-    X11Editor editor(displayName);
+    // A foreign window, active, for the real title backend.
+    X11TestWindow editor(displayName, QRect(600, 600, 300, 100), "Editor");
     if (!editor.activate()) {
         state.SkipWithError("the window manager did not activate the test window");
         return;

@@ -26,8 +26,7 @@
 #include "platform/PrivateXServer.h"
 
 // Xlib last: its macros clash with Qt's headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "support/X11TestWindow.h"
 
 namespace {
 
@@ -36,97 +35,32 @@ QString g_serverError;
 
 // The other application: one top-level window, mapped and activated through
 // the window manager.
-class ForeignApp
+X11TestWindow foreignApp()
 {
-public:
-    explicit ForeignApp(const QByteArray& displayName) : m_display(XOpenDisplay(displayName.constData()))
-    {
-        if (!m_display) return;
-        m_window =
-            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 100, 100, 300, 100, 0, 0, 0xffffff);
-        rename("Editor - notiz.txt");
-        XMapWindow(m_display, m_window);
-        XSync(m_display, False);
+    return X11TestWindow(g_server->display(), QRect(100, 100, 300, 100), "Editor - notiz.txt");
+}
+
+// Polls the window's title as the server has it, bounded.
+bool waitForTitle(const X11TestWindow& app, const QByteArray& utf8Title)
+{
+    Display* d = app.display();
+    const Atom netWmName = XInternAtom(d, "_NET_WM_NAME", False);
+    for (int i = 0; i < 100000; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        bool same = false;
+        if (XGetWindowProperty(d, app.window(), netWmName, 0, 4096, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success &&
+            data)
+            same = QByteArray(reinterpret_cast<const char*>(data), int(items)) == utf8Title;
+        if (data) XFree(data);
+        if (same) return true;
     }
-    ~ForeignApp()
-    {
-        if (!m_display) return;
-        XDestroyWindow(m_display, m_window);
-        XCloseDisplay(m_display);
-    }
-    ForeignApp(const ForeignApp&) = delete;
-    ForeignApp& operator=(const ForeignApp&) = delete;
-
-    Window window() const { return m_window; }
-
-    // Both title properties, as a toolkit sets them; processed by the server on return.
-    void rename(const QByteArray& utf8Title)
-    {
-        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False),
-                        XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
-        XStoreName(m_display, m_window, utf8Title.constData());
-        XSync(m_display, False);
-    }
-
-    // Polls the title as the server has it, bounded.
-    bool waitForTitle(const QByteArray& utf8Title)
-    {
-        const Atom netWmName = XInternAtom(m_display, "_NET_WM_NAME", False);
-        for (int i = 0; i < 100000; ++i) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            bool same = false;
-            if (XGetWindowProperty(m_display, m_window, netWmName, 0, 4096, False, AnyPropertyType, &type,
-                                   &format, &items, &after, &data) == Success &&
-                data)
-                same = QByteArray(reinterpret_cast<const char*>(data), int(items)) == utf8Title;
-            if (data) XFree(data);
-            if (same) return true;
-        }
-        return false;
-    }
-
-    bool activate()
-    {
-        if (!m_display) return false;
-        const Window root = DefaultRootWindow(m_display);
-        const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-        for (int i = 0; i < 250; ++i) {
-            XEvent e{};
-            e.xclient.type = ClientMessage;
-            e.xclient.window = m_window;
-            e.xclient.message_type = active;
-            e.xclient.format = 32;
-            e.xclient.data.l[0] = 2; // as a pager asks
-            XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-            XSync(m_display, False);
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            bool isActive = false;
-            if (XGetWindowProperty(m_display, root, active, 0, 1, False, XA_WINDOW, &type, &format, &items,
-                                   &after, &data) == Success &&
-                data && items == 1)
-                isActive = reinterpret_cast<unsigned long*>(data)[0] == m_window;
-            if (data) XFree(data);
-            if (isActive) return true;
-            usleep(20000);
-        }
-        return false;
-    }
-
-    Display* display() const { return m_display; }
-
-private:
-    Display* m_display;
-    Window m_window = 0;
-};
+    return false;
+}
 
 bool serverReady(benchmark::State& state)
 {
@@ -148,7 +82,7 @@ QString figures(long tick)
 void BM_TitleBarTick(benchmark::State& state)
 {
     if (!serverReady(state)) return;
-    ForeignApp app(g_server->display());
+    X11TestWindow app = foreignApp();
     if (!app.activate()) {
         state.SkipWithError("the window manager did not activate the foreign window");
         return;
@@ -178,7 +112,7 @@ BENCHMARK(BM_TitleBarTick)->ArgName("changing")->Arg(1)->Arg(0);
 void BM_TitleBarTickForeignRename(benchmark::State& state)
 {
     if (!serverReady(state)) return;
-    ForeignApp app(g_server->display());
+    X11TestWindow app = foreignApp();
     if (!app.activate()) {
         state.SkipWithError("the window manager did not activate the foreign window");
         return;
@@ -191,7 +125,7 @@ void BM_TitleBarTickForeignRename(benchmark::State& state)
         state.PauseTiming();
         // The application renames after our last title has reached the server,
         // as it does when it renames between two ticks, not during one.
-        if (!written.isEmpty() && !app.waitForTitle(written)) {
+        if (!written.isEmpty() && !waitForTitle(app, written)) {
             state.SkipWithError("our title never reached the server");
             break;
         }
