@@ -13,21 +13,6 @@ if [ ! -x "$bin" ]; then
   exit 1
 fi
 
-xpid=""; wmpid=""; traypid=""
-cleanup() {
-  for p in $traypid $wmpid $xpid; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-display=":$(( 500 + RANDOM % 400 ))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY="$display" openbox >/dev/null 2>&1 & wmpid=$!
-DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 & traypid=$!
-# Both must be up before the first start, or the first program meets no tray.
-for _ in $(seq 50); do
-  DISPLAY="$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-    DISPLAY="$display" xdotool search --class trayer >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source scripts/desktop.sh
+start_desktop
 "$bin" --display "$display" "$@"

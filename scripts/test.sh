@@ -6,19 +6,9 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 jobs=$(nproc)
 
-xpid=""; wmpid=""; traypid=""
-cleanup() {
-  for p in $traypid $wmpid $xpid; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
-display=":$(( 90 + RANDOM % 400 ))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+source scripts/desktop.sh
+start_desktop
 export TAKTOMAT_TEST_DISPLAY="$display"
-DISPLAY="$display" openbox >/dev/null 2>&1 & wmpid=$!
-DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 200 --height 24 >/dev/null 2>&1 & traypid=$!
 
 status=0
 for preset in release debug; do

@@ -78,8 +78,6 @@ protected:
         return false;
     }
 
-    QString text(QLabel* l) const { return l->text(); }
-
     QTemporaryDir dir;
     std::unique_ptr<TFrmMain> main;
 };
