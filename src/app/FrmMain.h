@@ -56,7 +56,6 @@ public:
     int LastDialIndex = 0;
     bool MainHidden = false;
     ForeignTitleBar::WindowId TitleWindow = 0;
-    int HangUpMinutes = 0;
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;
