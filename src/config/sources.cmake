@@ -2,3 +2,6 @@
 target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IniFile.cpp
 )
+target_sources(taktomat_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FrmOptions.cpp
+)

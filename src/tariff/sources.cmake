@@ -3,3 +3,6 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TariffDecision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TariffTables.cpp
 )
+target_sources(taktomat_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FrmTarif.cpp
+)
