@@ -2,15 +2,30 @@
 # openbox and a system tray (trayer), stopped when the script exits.
 # After start_desktop, $display names it.
 desktop_pids=""
+desktop_tmp=""
 stop_desktop() {
   for p in $desktop_pids; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  [ -n "$desktop_tmp" ] && rm -rf "$desktop_tmp"
+  desktop_pids="" desktop_tmp=""
 }
 start_desktop() {
   trap stop_desktop EXIT
-  display=":$(( 90 + RANDOM % 800 ))"
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & desktop_pids="$!"
-  for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+  desktop_tmp=$(mktemp -d)
+  # Xvfb picks a display nobody uses and writes its number once it accepts
+  # clients: other desktops may be running on this machine at the same time.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$desktop_tmp/display" >/dev/null 2>&1 &
+  desktop_pids="$!"
+  for _ in $(seq 100); do
+    grep -q '^[0-9]\+$' "$desktop_tmp/display" 2>/dev/null && break
+    kill -0 "$desktop_pids" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! grep -q '^[0-9]\+$' "$desktop_tmp/display" 2>/dev/null; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  display=":$(cat "$desktop_tmp/display")"
   DISPLAY="$display" openbox >/dev/null 2>&1 & desktop_pids="$! $desktop_pids"
   DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
     >/dev/null 2>&1 & desktop_pids="$! $desktop_pids"
