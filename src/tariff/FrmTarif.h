@@ -2,12 +2,64 @@
 
 #include <QDialog>
 
+#include "tariff/TariffTables.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class RadioGroup;
+
+// What the window takes over from the main window each time it is shown.
+struct TarifPresets
+{
+    TTariffZone zone = tzCity; // the zone checked in the popup menu
+    bool cityWeekend = false;  // MnuCityWeekend
+    bool cityPlus = false;     // MnuCityPlus
+    bool analog = true;        // the options' line type
+};
+
 // "Tarifübersicht": created once at start-up and kept; shown modally from the
-// popup menu.
+// popup menu. It only displays the tariff tables; nothing in it changes the
+// metering.
 class TFrmTarif : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit TFrmTarif(QWidget* parent);
+
+    // Handed in by the main window before it shows the window.
+    void setPresets(const TarifPresets& presets) { m_presets = presets; }
+
+    // The representation (0 "Sekunden/Einheit", 1 "DM/Minute", 2 "DM/Stunde");
+    // the settings keep it as "DarstArt". The same index is the property
+    // "itemIndex" of the child "RadDarstellung".
+    int darstellung() const;
+    void setDarstellung(int index);
+
+    void FormShow();
+    void ChkZoneChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PBoxPaint();
+
+    TarifPresets m_presets;
+
+    QGroupBox* GrpZone = nullptr;
+    QComboBox* ChkZone = nullptr;
+    RadioGroup* RadTarif = nullptr;
+    RadioGroup* RadDarstellung = nullptr;
+    RadioGroup* RadAnschluss = nullptr;
+    QCheckBox* ChkCityWeekend = nullptr;
+    QCheckBox* ChkCityPlus = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QWidget* PBox = nullptr;
 };
