@@ -3,8 +3,17 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialUpService.h
   ${CMAKE_CURRENT_LIST_DIR}/DialUpErrors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimStateFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimDialUpService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialSimCommand.cpp
 )
 target_sources(taktomat_gui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DialUpServiceFactory.h
+  ${CMAKE_CURRENT_LIST_DIR}/DialUpServiceFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerHook.cpp
 )
+
+# Plays the other side of the simulated service; lives beside the program.
+add_executable(taktomat-dialsim ${CMAKE_CURRENT_LIST_DIR}/dialsim_main.cpp)
+target_link_libraries(taktomat-dialsim PRIVATE taktomat_core)
+set_target_properties(taktomat-dialsim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
