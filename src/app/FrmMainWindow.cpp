@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -122,6 +123,13 @@ void TFrmMain::endModal(bool formStyle)
 
 void TFrmMain::MnuTarifbersichtClick()
 {
+    TarifPresets presets;
+    for (int z = tzCity; z <= tzTOnline; ++z)
+        if (zoneItem(TTariffZone(z))->isChecked()) presets.zone = TTariffZone(z);
+    presets.cityWeekend = MnuCityWeekend->isChecked();
+    presets.cityPlus = MnuCityPlus->isChecked();
+    presets.analog = FrmOptions->RadAnalog->isChecked();
+    FrmTarif->setPresets(presets);
     beginModal(true);
     Dialogs::instance().exec(*FrmTarif);
     endModal(true);

@@ -66,8 +66,9 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmTarif"));
     setWindowTitle(QStringLiteral("Tarifübersicht"));
     setFixedSize(527, 376);
-    QFont formFont;
-    formFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial")});
+    // The designed dialog font of 11 pixels has no free twin here; Arial's
+    // metric-compatible stand-in keeps the labels as wide as designed.
+    QFont formFont(QStringLiteral("Arial"));
     formFont.setPixelSize(11);
     setFont(formFont);
 
@@ -157,8 +158,9 @@ void TFrmTarif::showEvent(QShowEvent* event)
 
 void TFrmTarif::FormShow()
 {
-    const TTariffZone zone = m_presets.zone;
-    ChkZone->setCurrentIndex(zone >= tzCity && zone <= tzWU98 ? int(zone) : 0);
+    // T-Online is metered with City Call's units.
+    if (const std::optional<TTariffZone> zone = m_presets.zone)
+        ChkZone->setCurrentIndex(*zone >= tzCity && *zone <= tzWU98 ? int(*zone) : 0);
 
     const QDate today = datetime::toQDate(Clock::instance().today());
     if (tariff::isHoliday(today)) RadTarif->setItemIndex(tariffchart::Feiertag);

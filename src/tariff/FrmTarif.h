@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 
 #include "tariff/TariffTables.h"
@@ -15,10 +17,10 @@ class RadioGroup;
 // What the window takes over from the main window each time it is shown.
 struct TarifPresets
 {
-    TTariffZone zone = tzCity; // the zone checked in the popup menu
-    bool cityWeekend = false;  // MnuCityWeekend
-    bool cityPlus = false;     // MnuCityPlus
-    bool analog = true;        // the options' line type
+    std::optional<TTariffZone> zone; // the zone checked in the popup menu, if any
+    bool cityWeekend = false;        // MnuCityWeekend
+    bool cityPlus = false;           // MnuCityPlus
+    bool analog = true;              // the options' line type
 };
 
 // "Tarifübersicht": created once at start-up and kept; shown modally from the

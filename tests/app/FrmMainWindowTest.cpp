@@ -105,6 +105,35 @@ TEST_F(FrmMainTest, ModalWindowsAreFramed)
     EXPECT_EQ(trayMenuWhileOpen, nullptr);
 }
 
+TEST_F(FrmMainTest, TariffOverviewOpensWithTheMenusChoices)
+{
+    TFrmMain& m = start(at(1998, 10, 3, 12)); // a holiday on a Saturday
+    auto item = [&](const char* name) { return m.findChild<QAction*>(QLatin1String(name)); };
+    item("MnuWU85")->trigger();
+    item("MnuCityWeekend")->trigger();
+    m.findChild<QRadioButton*>(QStringLiteral("RadISDN"))->setChecked(true);
+    int zone = -1, day = -1, line = -1;
+    bool cityWeekend = false;
+    dialogs.onExec = [&](QDialog& d) {
+        d.show(); // as the modal loop does
+        zone = d.findChild<QComboBox*>(QStringLiteral("ChkZone"))->currentIndex();
+        day = d.findChild<QWidget*>(QStringLiteral("RadTarif"))->property("itemIndex").toInt();
+        line = d.findChild<QWidget*>(QStringLiteral("RadAnschluss"))->property("itemIndex").toInt();
+        cityWeekend = d.findChild<QCheckBox*>(QStringLiteral("ChkCityWeekend"))->isChecked();
+        d.hide();
+        return int(QDialog::Accepted);
+    };
+    item("MnuTarifbersicht")->trigger();
+    EXPECT_EQ(zone, int(tzWU85));
+    EXPECT_EQ(day, 1);  // "Wochenendtarif"
+    EXPECT_EQ(line, 1); // "ISDN"
+    EXPECT_TRUE(cityWeekend);
+
+    item("MnuTOnline")->trigger();
+    item("MnuTarifbersicht")->trigger();
+    EXPECT_EQ(zone, int(tzCity));
+}
+
 TEST_F(FrmMainTest, OptionsOkKeepsTheButtonOfAConnectionCallDisabled)
 {
     TFrmMain& m = start();
