@@ -22,7 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/FrmMain.h"
+#include "support/FrmMainAccess.h"
 #include "platform/AppPaths.h"
 #include "platform/DateTime.h"
 #include "support/FakeDesktop.h"
@@ -45,12 +45,11 @@ public:
         apppaths::setProgramPathForTests(m_dir.filePath(QStringLiteral("taktomat")));
         titles.addWindow(42, QStringLiteral("Editor"), true);
         FrmMainStart start;
-        start.exitIfRunning = false;
         start.tray = &tray;
         main = std::make_unique<TFrmMain>(start);
-        main->Timer1->stop(); // the benchmark ticks
+        timer(*main, "Timer1")->stop(); // the benchmark ticks
         main->show();
-        main->Call.LogEnabled = log;
+        call(*main).LogEnabled = log;
         startCall();
     }
     ~RunningCall()
@@ -78,13 +77,13 @@ private:
     void startCall()
     {
         clock.set(datetime::encodeDate(1999, 3, 16) + datetime::encodeTime(10, 0, 0));
-        main->BtnStartStop->setChecked(true);
-        main->BtnStartStopClick(main->BtnStartStop);
+        startStopButton(*main)->setChecked(true);
+        main->BtnStartStopClick(startStopButton(*main));
     }
     void stopCall()
     {
-        main->BtnStartStop->setChecked(false);
-        main->BtnStartStopClick(main->BtnStartStop);
+        startStopButton(*main)->setChecked(false);
+        main->BtnStartStopClick(startStopButton(*main));
     }
 
     QTemporaryDir m_dir;
@@ -102,10 +101,10 @@ void tickWithoutStep(benchmark::State& state, RunningCall& call)
             ticks = 0;
             state.ResumeTiming();
         }
-        const int units = call.main->Call.Units;
+        const int units = FrmMainTestAccess::call(*call.main).Units;
         call.clock.advanceMs(988);
         call.main->Timer1Timer();
-        steps += call.main->Call.Units - units;
+        steps += FrmMainTestAccess::call(*call.main).Units - units;
         ++ticks;
     }
     if (steps != 0) state.SkipWithError("a unit step happened");
@@ -130,11 +129,12 @@ void BM_TickWithStep(benchmark::State& state)
             stepsInCall = 0;
             state.ResumeTiming();
         }
-        const int units = call.main->Call.Units;
+        const int units = FrmMainTestAccess::call(*call.main).Units;
         // Half a second past the end of the unit, as a tick comes after it.
-        call.clock.set(call.main->Call.StartTime + call.main->Call.UnitEnd + 0.5 * double(OneSecond));
+        call.clock.set(FrmMainTestAccess::call(*call.main).StartTime +
+                       FrmMainTestAccess::call(*call.main).UnitEnd + 0.5 * double(OneSecond));
         call.main->Timer1Timer();
-        steps += call.main->Call.Units - units;
+        steps += FrmMainTestAccess::call(*call.main).Units - units;
         ++stepsInCall;
     }
     state.counters["steps_per_tick"] = double(steps) / double(state.iterations());
@@ -148,7 +148,8 @@ void BM_InterimFileWrite(benchmark::State& state)
     RunningCall call(true);
     for (auto _ : state)
         call.main->WriteLogEntry(false);
-    if (!call.main->Call.LogEnabled) state.SkipWithError("the interim file could not be written");
+    if (!FrmMainTestAccess::call(*call.main).LogEnabled)
+        state.SkipWithError("the interim file could not be written");
 }
 BENCHMARK(BM_InterimFileWrite);
 
@@ -167,10 +168,9 @@ void BM_TickWithoutStepX11Titles(benchmark::State& state)
     }
     RunningCall call(true);
     X11ForeignTitleBar titles(displayName);
-    ForeignTitleBar::setInstance(&titles);
+    const ForeignTitleBar::Replacement real(titles);
     tickWithoutStep(state, call);
     call.main->RestoreTitleBar();
-    ForeignTitleBar::setInstance(&call.titles);
 }
 BENCHMARK(BM_TickWithoutStepX11Titles);
 

@@ -21,7 +21,7 @@
 
 #include <QCoreApplication>
 
-#include "app/CallCharges.h"
+#include "shell/TitleBarDisplay.h"
 #include "platform/ForeignTitleBar.h"
 #include "platform/PrivateXServer.h"
 
@@ -95,16 +95,14 @@ void BM_TitleBarTick(benchmark::State& state)
     const bool changing = state.range(0) != 0;
     long tick = 0;
     long missed = 0;
+    const ForeignTitleBar::Replacement real(titles);
+    TitleBarDisplay display;
     for (auto _ : state) {
-        const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
-        if (window != app.window()) ++missed;
-        if (const std::optional<QString> title = titles.title(window))
-            titles.setTitle(window,
-                            charges::titleWithPrefix(texts[changing ? std::size_t(tick % 1000) : 0], *title));
-        else
-            ++missed;
+        display.show(texts[changing ? std::size_t(tick % 1000) : 0]);
+        if (display.window() != app.window()) ++missed;
         ++tick;
     }
+    display.restore();
     if (missed) state.SkipWithError("the foreign window was not found or had no title");
 }
 BENCHMARK(BM_TitleBarTick)->ArgName("changing")->Arg(1)->Arg(0);
@@ -138,7 +136,8 @@ void BM_TitleBarTickForeignRename(benchmark::State& state)
         const std::optional<QString> title = titles.title(window);
         if (title != own) ++stale;
         if (title) {
-            const QString shown = charges::titleWithPrefix(text, *title);
+            // The application's own title carries no prefix of ours.
+            const QString shown = text + QStringLiteral("    ") + *title;
             titles.setTitle(window, shown);
             written = shown.toUtf8();
         }

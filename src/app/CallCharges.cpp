@@ -4,10 +4,6 @@
 
 namespace charges {
 
-namespace {
-const QString kFourBlanks = QStringLiteral("    ");
-}
-
 void countUnit(TCallState& call, bool cityPlusUnit, int cityPlusAllowance)
 {
     if (!cityPlusUnit) {
@@ -79,17 +75,6 @@ QString displayText(bool longFormat, const QString& units, const QString& amount
         return units + QStringLiteral(" GE / ") + amount + QStringLiteral(" DM / ") + time +
                QStringLiteral(" / ") + countdown;
     return amount + QStringLiteral(" DM / ") + time;
-}
-
-QString titleWithoutPrefix(const QString& title)
-{
-    const int pos = title.indexOf(kFourBlanks);
-    return pos < 0 ? title : title.mid(pos + kFourBlanks.size());
-}
-
-QString titleWithPrefix(const QString& text, const QString& title)
-{
-    return text + kFourBlanks + titleWithoutPrefix(title);
 }
 
 } // namespace charges

@@ -45,8 +45,4 @@ bool amountSignalDue(float amount, const QString& threshold);
 QString displayText(bool longFormat, const QString& units, const QString& amount, const QString& time,
                     const QString& countdown);
 
-// Our prefix in a foreign title ends at the first run of four blanks.
-QString titleWithoutPrefix(const QString& title);
-QString titleWithPrefix(const QString& text, const QString& title);
-
 } // namespace charges

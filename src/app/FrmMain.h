@@ -1,20 +1,20 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include "app/CallState.h"
+#include "config/Signals.h"
 #include "dialup/ConnectionProfile.h"
-#include "platform/ForeignTitleBar.h"
-#include "shell/SingleInstance.h"
+#include "shell/TitleBarDisplay.h"
 #include "tariff/TariffDecision.h"
 
+class LogFileList;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -27,18 +27,18 @@ class TFrmTarif;
 class TTrayIcon;
 class TrayBackend;
 
-// How the program is started; tests start it without the single-instance exit
-// and with their own arguments.
+// How the window is started; tests start it with their own arguments and tray.
 struct FrmMainStart
 {
     QStringList arguments;       // command-line arguments after the program name
-    bool exitIfRunning = true;   // end the process when another copy holds the lock
     TrayBackend* tray = nullptr; // nullptr: the desktop's notification area
 };
 
 // The main window: the tiny always-on-top panel with the call figures, the
-// popup menu and the tray icon. Its definitions are split by subsystem into
-// FrmMain<Concern>.cpp files in the subsystem folders.
+// popup menu and the tray icon. Its definitions are split by concern into
+// FrmMain<Concern>.cpp files beside this header; what has state of its own
+// lives in a class of its subsystem. Controls and state are private: tests find
+// the controls by object name.
 class TFrmMain : public QWidget
 {
     Q_OBJECT
@@ -47,15 +47,104 @@ public:
     explicit TFrmMain(const FrmMainStart& start = {});
     ~TFrmMain() override;
 
-    // --- state shared by the subsystems ---
+    // --- what the other forms may read ---
+    const TCallState& callState() const { return Call; }
+    TFrmOptions& options() const { return *FrmOptions; }
+    TFrmTarif& tariffOverview() const { return *FrmTarif; }
+    // Names of the log files, sorted ignoring case; the log viewer lists them.
+    const QStringList& logFileNames() const;
+    const QString& iniFileName() const { return IniFileName; }
+    bool mainHidden() const { return MainHidden; }
+    // Whether the window would be shown when the message loop starts.
+    bool startsHidden() const { return m_startHidden; }
+
+    // --- start-up and shutdown (FrmMainStartup.cpp) ---
+    void FormCreate();
+    void FormDestroy();
+    void WMUser1(); // the start message: enables the tick
+
+    // --- the call (FrmMainCall.cpp, FrmMainTick.cpp) ---
+    void ToggleCall();
+    void BtnStartStopClick(QObject* sender);
+    void Timer1Timer();
+    void ShowInTitleBar(const QString& text);
+    void RestoreTitleBar();
+
+    // --- tariff (FrmMainZone.cpp) ---
+    void DetermineTariff();
+    void SelectZone();
+    void MnuCityZoneClick(QAction* item);
+    void MnuMondscheinClick(QAction* item);
+    void LblZone2DblClick();
+
+    // --- dial-up (FrmMainDialUp.cpp) ---
+    bool CheckConnection();
+    // The profile of a dial-up entry (name compared ignoring case); none when the
+    // entry is not in the options' list.
+    std::optional<TConnectionProfile> findProfile(const QString& entryName) const;
+    void LoadDialEntries();
+    void DialEntry(QAction* sender);
+
+    // --- log (FrmMainLog.cpp) ---
+    void WriteLogEntry(bool toLog);
+    void PrepareLogFile();
+    void LogMenuItemClick(const QString& name);
+    void MnuNewLogClick();
+    void queryConnectionName();
+
+    // --- settings and signals (FrmMainSettings.cpp, FrmMainSignal.cpp) ---
+    void LoadSettings(bool full);
+    void SaveSettings();
+    void PlaySignal(Signal signal);
+
+    // --- window behaviour (FrmMainWindow.cpp) ---
+    void MnuMinimierenClick();
+    void TrayIcon1Click();
+    void PnlMainDblClick();
+    void MnuTarifbersichtClick();
+    void MnuKonfigurierenClick();
+    void MnuTaktomatTxtClick();
+    void MnuFAQClick();
+    void MnuAnalyzerClick();
+    void MnuBeendenClick();
+    void MnuLogDateiClick();
+    void MnuAutoHangClick();
+    void ChkAusblendenClick(bool ticked);
+    // Framing of modal windows: the main window leaves stay-on-top and the tray
+    // icon loses its menu while they are open.
+    void beginModal(bool formStyle);
+    void endModal(bool formStyle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Tests reach the call record and the handlers' state through it.
+    friend struct FrmMainTestAccess;
+
+    void buildControls();  // FrmMainLayout.cpp
+    void buildPopupMenu(); // FrmMainLayout.cpp
+    // The eleven zone items in TTariffZone order.
+    QAction* zoneItem(TTariffZone zone) const;
+    int cityPlusAllowance() const;
+    void resetCityPlusIfNewPeriod();
+    void setStayOnTop(bool onTop);
+
+    // --- state ---
     TCallState Call;
-    QStringList LogFileList;                // names of the log files, sorted ignoring case
-    std::vector<QAction*> LogFileMenuItems; // the radio item of each LogFileList entry
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;
     bool MainHidden = false;
-    ForeignTitleBar::WindowId TitleWindow = 0;
+    int CityPlusQuota = 400;
+    TitleBarDisplay m_titleBar;
+    LogFileList* m_logFileList = nullptr;
+    bool m_startHidden = false;
+    bool m_destroyed = false;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QStringList m_startArguments;
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;
@@ -88,18 +177,9 @@ public:
     QAction* MnuAnalyzer = nullptr;
     QAction* MnuNewLog = nullptr;
     QAction* MnuLogDatei = nullptr;
-    QAction* MnuCityZone = nullptr;
-    QAction* MnuRegion50Zone = nullptr;
-    QAction* MnuRegion200Zone = nullptr;
+    std::array<QAction*, tzTOnline + 1> m_zoneItems = {}; // MnuCityZone .. MnuTOnline
+    QActionGroup* m_zoneGroup = nullptr;
     QMenu* MnuService = nullptr;
-    QAction* MnuWU82 = nullptr;
-    QAction* MnuWU83 = nullptr;
-    QAction* MnuWU85 = nullptr;
-    QAction* MnuWU91 = nullptr;
-    QAction* MnuWU94 = nullptr;
-    QAction* MnuWU97 = nullptr;
-    QAction* MnuWU98 = nullptr;
-    QAction* MnuTOnline = nullptr;
     QMenu* MnuSonder = nullptr;
     QAction* MnuCityWeekend = nullptr;
     QAction* MnuCityPlus = nullptr;
@@ -115,88 +195,4 @@ public:
 
     TFrmOptions* FrmOptions = nullptr;
     TFrmTarif* FrmTarif = nullptr;
-
-    // The eleven zone items in TTariffZone order.
-    QAction* zoneItem(TTariffZone zone) const;
-    // Whether the window would be shown when the message loop starts.
-    bool startsHidden() const { return m_startHidden; }
-
-    // --- start-up and shutdown (app/FrmMainStartup.cpp) ---
-    void FormCreate();
-    void FormDestroy();
-    void WMUser1(); // the start message: enables the tick
-
-    // --- the call (app/FrmMainCall.cpp, app/FrmMainTick.cpp) ---
-    void ToggleCall();
-    void BtnStartStopClick(QObject* sender);
-    void Timer1Timer();
-    void ShowInTitleBar(const QString& text);
-    void RestoreTitleBar();
-
-    // --- tariff (tariff/FrmMainZone.cpp) ---
-    void DetermineTariff();
-    void SelectZone();
-    void MnuCityZoneClick(QAction* item);
-    void MnuMondscheinClick(QAction* item);
-    void LblZone2DblClick();
-
-    // --- dial-up (dialup/FrmMainDialUp.cpp) ---
-    bool CheckConnection();
-    // The profile of a dial-up entry (name compared ignoring case); none when the
-    // entry is not in the options' list.
-    std::optional<TConnectionProfile> findProfile(const QString& entryName) const;
-    void LoadDialEntries();
-    void DialEntry(QAction* sender);
-
-    // --- log (log/FrmMainLog.cpp) ---
-    void WriteLogEntry(bool toLog);
-    void PrepareLogFile();
-    void LogMenuItemClick(QAction* item);
-    void MnuNewLogClick();
-    void queryConnectionName();
-
-    // --- settings and signals (config/FrmMainSettings.cpp, config/FrmMainSignal.cpp) ---
-    void LoadSettings(bool full);
-    void SaveSettings();
-    void PlaySignal(int signal);
-    int CityPlusQuota = 400;
-
-    // --- window behaviour (shell/FrmMainWindow.cpp) ---
-    void MnuMinimierenClick();
-    void TrayIcon1Click();
-    void PnlMainDblClick();
-    void MnuTarifbersichtClick();
-    void MnuKonfigurierenClick();
-    void MnuTaktomatTxtClick();
-    void MnuFAQClick();
-    void MnuAnalyzerClick();
-    void MnuBeendenClick();
-    void MnuLogDateiClick();
-    void MnuAutoHangClick();
-    void ChkAusblendenClick(bool ticked);
-    // Framing of modal windows: the main window leaves stay-on-top and the tray
-    // icon loses its menu while they are open.
-    void beginModal(bool formStyle);
-    void endModal(bool formStyle);
-    void setStayOnTop(bool onTop);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildControls();  // shell/FrmMainLayout.cpp
-    void buildPopupMenu(); // shell/FrmMainLayout.cpp
-    void installSignalHandlers();
-    int cityPlusAllowance() const;
-    void resetCityPlusIfNewPeriod();
-
-    std::optional<TSingleInstance> m_singleInstance;
-    QStringList m_startArguments;
-    bool m_startHidden = false;
-    bool m_destroyed = false;
-    bool m_dragging = false;
-    QPoint m_dragStart;
-    QActionGroup* m_zoneGroup = nullptr;
-    std::unique_ptr<QObject> m_signalNotifier;
 };

@@ -12,14 +12,11 @@
 
 #include "app/CallCharges.h"
 #include "config/FrmOptions.h"
+#include "log/LogFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Formats.h"
 #include "shell/TrayIcon.h"
-
-namespace {
-const QString kMenuLogChoice = QStringLiteral("(Kontextmenü)");
-} // namespace
 
 void TFrmMain::ToggleCall()
 {
@@ -34,9 +31,8 @@ void TFrmMain::ToggleCall()
             if (Call.ConnectionName.isEmpty()) Call.ConnectionName = Call.LastConnectionName;
             if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
                 Call.StartTime -= double(profile::leadSeconds(*p) * OneSecond);
-                if (profile::logFile(*p) != kMenuLogChoice) {
-                    Call.LogFileName =
-                        apppaths::programFolder() + profile::logFile(*p) + QStringLiteral(".LOG");
+                if (profile::logFile(*p) != profile::MenuChoice) {
+                    Call.LogFileName = logFilePath(apppaths::programFolder(), profile::logFile(*p));
                     PrepareLogFile();
                 }
             }
@@ -69,8 +65,8 @@ void TFrmMain::ToggleCall()
         PrepareLogFile();
     }
     const bool idle = !Call.Online;
-    for (QAction* a : {MnuCityZone, MnuRegion50Zone, MnuRegion200Zone, MnuService->menuAction(),
-                       MnuSonder->menuAction(), MnuLogDateien->menuAction()})
+    for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200),
+                       MnuService->menuAction(), MnuSonder->menuAction(), MnuLogDateien->menuAction()})
         a->setEnabled(idle);
     if (Call.ManualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle);
 }

@@ -1,6 +1,9 @@
 // The main window's controls and popup menu: positions, captions, fonts, hints.
 #include "app/FrmMain.h"
 
+#include <iterator>
+#include <tuple>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -9,6 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+
+#include "log/LogFileList.h"
 
 namespace {
 
@@ -165,31 +170,32 @@ void TFrmMain::buildPopupMenu()
     MnuLogDateien = submenu(MnuPopUp, "MnuLogDateien", QStringLiteral("Logdatei&verwaltung"));
     MnuAnalyzer = item(MnuLogDateien, "MnuAnalyzer", QStringLiteral("&Auswertix starten"));
     MnuNewLog = item(MnuLogDateien, "MnuNewLog", QStringLiteral("Neue Logdatei &erstellen..."));
+    m_logFileList = new LogFileList(MnuLogDateien);
+    connect(m_logFileList, &LogFileList::chosen, this, &TFrmMain::LogMenuItemClick);
     MnuLogDatei = item(MnuPopUp, "MnuLogDatei", QStringLiteral("&Logdatei anzeigen..."));
     MnuPopUp->addSeparator()->setObjectName(QStringLiteral("N1"));
 
+    // The zone items carry the tariff table's captions: the three time-metered
+    // zones in the menu itself, the service numbers and T-Online in a submenu.
+    static const char* const zoneNames[] = {"MnuCityZone", "MnuRegion50Zone", "MnuRegion200Zone", "MnuWU82",
+                                            "MnuWU83",     "MnuWU85",         "MnuWU91",          "MnuWU94",
+                                            "MnuWU97",     "MnuWU98",         "MnuTOnline"};
+    static_assert(std::size(zoneNames) == std::tuple_size_v<decltype(m_zoneItems)>);
     m_zoneGroup = new QActionGroup(this);
     m_zoneGroup->setExclusive(true);
-    MnuCityZone = item(MnuPopUp, "MnuCityZone", QStringLiteral("&City Call"));
-    MnuRegion50Zone = item(MnuPopUp, "MnuRegion50Zone", QStringLiteral("Regio Call"));
-    MnuRegion200Zone = item(MnuPopUp, "MnuRegion200Zone", QStringLiteral("German Call"));
-    MnuService = submenu(MnuPopUp, "MnuService", QStringLiteral("&Ser&vicenummern"));
-    MnuService->menuAction()->setCheckable(true);
-    MnuWU82 = item(MnuService, "MnuWU82", QStringLiteral("01802"));
-    MnuWU83 = item(MnuService, "MnuWU83", QStringLiteral("01803"));
-    MnuWU85 = item(MnuService, "MnuWU85", QStringLiteral("01805"));
-    MnuWU91 = item(MnuService, "MnuWU91", QStringLiteral("01901/2/3/5"));
-    MnuWU94 = item(MnuService, "MnuWU94", QStringLiteral("01904/6"));
-    MnuWU97 = item(MnuService, "MnuWU97", QStringLiteral("01907/9"));
-    MnuWU98 = item(MnuService, "MnuWU98", QStringLiteral("01908"));
-    MnuTOnline = item(MnuService, "MnuTOnline", QStringLiteral("01910 T-Online"));
     for (int z = tzCity; z <= tzTOnline; ++z) {
-        QAction* a = zoneItem(TTariffZone(z));
+        if (z == tzWU82) {
+            MnuService = submenu(MnuPopUp, "MnuService", QStringLiteral("&Ser&vicenummern"));
+            MnuService->menuAction()->setCheckable(true);
+        }
+        QAction* a =
+            item(z < tzWU82 ? MnuPopUp : MnuService, zoneNames[z], tariff::zoneMenuCaption(TTariffZone(z)));
         a->setCheckable(true);
         m_zoneGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, a] { MnuCityZoneClick(a); });
+        m_zoneItems[std::size_t(z)] = a;
     }
-    MnuCityZone->setChecked(true);
+    zoneItem(tzCity)->setChecked(true);
 
     MnuSonder = submenu(MnuPopUp, "MnuSonder", QStringLiteral("Son&dertarife"));
     MnuSonder->menuAction()->setCheckable(true);
@@ -236,7 +242,5 @@ void TFrmMain::buildPopupMenu()
 
 QAction* TFrmMain::zoneItem(TTariffZone zone) const
 {
-    QAction* const items[] = {MnuCityZone, MnuRegion50Zone, MnuRegion200Zone, MnuWU82, MnuWU83,   MnuWU85,
-                              MnuWU91,     MnuWU94,         MnuWU97,          MnuWU98, MnuTOnline};
-    return zone >= tzCity && zone <= tzTOnline ? items[zone] : nullptr;
+    return zone >= tzCity && zone <= tzTOnline ? m_zoneItems[std::size_t(zone)] : nullptr;
 }

@@ -3,7 +3,6 @@
 #include "app/FrmMain.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 
 #include "config/FrmOptions.h"
 #include "log/FrmNewFile.h"
+#include "log/LogFileList.h"
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "platform/AppPaths.h"
@@ -22,13 +22,18 @@
 
 namespace {
 
-void logFailure(TFrmMain* main, const QString& text)
+void logFailure(TCallState& call, QWidget* parent, const QString& text)
 {
-    main->Call.LogEnabled = false;
-    Dialogs::instance().message(main, Dialogs::Icon::Error, text);
+    call.LogEnabled = false;
+    Dialogs::instance().message(parent, Dialogs::Icon::Error, text);
 }
 
 } // namespace
+
+const QStringList& TFrmMain::logFileNames() const
+{
+    return m_logFileList->names();
+}
 
 void TFrmMain::WriteLogEntry(bool toLog)
 {
@@ -53,7 +58,7 @@ void TFrmMain::WriteLogEntry(bool toLog)
                 ok = writeInterimFile(interimPath, *closing);
         }
     }
-    if (!ok) logFailure(this, QStringLiteral("Fehler beim Schreiben der Logdatei!"));
+    if (!ok) logFailure(Call, this, QStringLiteral("Fehler beim Schreiben der Logdatei!"));
 }
 
 void TFrmMain::queryConnectionName()
@@ -65,29 +70,13 @@ void TFrmMain::queryConnectionName()
 void TFrmMain::PrepareLogFile()
 {
     const bool created = createLogFileIfMissing(Call.LogFileName);
-    if (!created) logFailure(this, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
+    if (!created) logFailure(Call, this, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
 
-    for (QAction* a : LogFileMenuItems)
-        delete a;
-    LogFileMenuItems.clear();
     const LogFolderListing listing = listLogFiles(apppaths::programFolder());
-    LogFileList = listing.sorted;
+    m_logFileList->rebuild(listing.sorted, apppaths::fileName(Call.LogFileName));
     FrmOptions->CbxLogdatei->clear();
-    FrmOptions->CbxLogdatei->addItem(QStringLiteral("(Kontextmenü)"));
+    FrmOptions->CbxLogdatei->addItem(profile::MenuChoice);
     FrmOptions->CbxLogdatei->addItems(listing.searchOrder);
-    auto* group = new QActionGroup(MnuLogDateien);
-    const QString active = apppaths::fileName(Call.LogFileName);
-    for (const QString& name : LogFileList) {
-        QAction* a = MnuLogDateien->addAction(name);
-        a->setCheckable(true);
-        a->setActionGroup(group);
-        a->setChecked(QString::compare(name + QStringLiteral(".LOG"), active, Qt::CaseInsensitive) == 0);
-        // The click is handled after the menu is done with the item, since the
-        // rebuild destroys it.
-        connect(
-            a, &QAction::triggered, this, [this, a] { LogMenuItemClick(a); }, Qt::QueuedConnection);
-        LogFileMenuItems.push_back(a);
-    }
 
     if (!created || !Call.LogEnabled) return;
     if (!QFileInfo(apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"))).isFile()) return;
@@ -97,15 +86,12 @@ void TFrmMain::PrepareLogFile()
         QStringLiteral("Der Taktomat wurde durch einen\nSystemabsturz vorzeitig beendet.\n"
                        "Der letzte Eintrag in der Logdatei\nstimmt deshalb nur annähernd."));
     if (recoverInterimFile(Call.LogFileName) == RecoveryResult::Failed)
-        logFailure(this, QStringLiteral("Fehler beim Aktualisieren der Logdatei!"));
+        logFailure(Call, this, QStringLiteral("Fehler beim Aktualisieren der Logdatei!"));
 }
 
-void TFrmMain::LogMenuItemClick(QAction* item)
+void TFrmMain::LogMenuItemClick(const QString& name)
 {
-    const auto it = std::find(LogFileMenuItems.begin(), LogFileMenuItems.end(), item);
-    if (it == LogFileMenuItems.end()) return;
-    Call.LogFileName = apppaths::programFolder() + LogFileList.at(int(it - LogFileMenuItems.begin())) +
-                       QStringLiteral(".LOG");
+    Call.LogFileName = logFilePath(apppaths::programFolder(), name);
     PrepareLogFile();
 }
 

@@ -7,18 +7,9 @@
 #include "config/FrmOptions.h"
 #include "platform/SignalPlayer.h"
 
-void TFrmMain::PlaySignal(int signal)
+void TFrmMain::PlaySignal(Signal signal)
 {
-    if (signal < 1 || signal > 5) return;
-    SignalPlayer& player = SignalPlayer::instance();
-    switch (FrmOptions->CbxSound[signal - 1]->currentIndex()) {
-    case 2:
-        if (!player.playFile(FrmOptions->EdtSoundFile[signal - 1]->text())) player.beep();
-        break;
-    case 1:
-        player.beep();
-        break;
-    default:
-        break;
-    }
+    const int i = int(signal) - 1;
+    sound(SignalPlayer::instance(), soundModeFromIndex(FrmOptions->CbxSound[i]->currentIndex()),
+          FrmOptions->EdtSoundFile[i]->text());
 }

@@ -1,11 +1,6 @@
 // Start-up and shutdown of the main window.
 #include "app/FrmMain.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,11 +8,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include "app/StartupRules.h"
 #include "config/FrmOptions.h"
+#include "log/LogFileList.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -25,30 +20,11 @@
 #include "shell/TrayIcon.h"
 #include "tariff/FrmTarif.h"
 
-namespace {
-
-// SIGTERM, SIGINT and SIGHUP end the program as "&Beenden" does; the handler
-// only writes a byte that the event loop picks up.
-int g_signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
-}
-
-} // namespace
-
 TFrmMain::TFrmMain(const FrmMainStart& start)
     // A tool window keeps no taskbar button, so nothing needs hiding when it shows.
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     Q_INIT_RESOURCE(resources);
-    if (start.exitIfRunning) {
-        m_singleInstance.emplace(QApplication::applicationName());
-        // A second copy ends silently before anything of the start-up runs.
-        if (!m_singleInstance->acquired()) std::_Exit(0);
-    }
     buildControls();
     buildPopupMenu();
     TrayIcon1 = new TTrayIcon(this, start.tray);
@@ -65,7 +41,6 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
 
     m_startArguments = start.arguments;
     FormCreate();
-    if (start.exitIfRunning) installSignalHandlers();
 }
 
 TFrmMain::~TFrmMain()
@@ -138,10 +113,7 @@ void TFrmMain::FormDestroy()
         if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
         if (Call.LogEnabled) WriteLogEntry(true);
     }
-    for (QAction* a : LogFileMenuItems)
-        delete a;
-    LogFileMenuItems.clear();
-    LogFileList.clear();
+    m_logFileList->clear();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* event)
@@ -149,25 +121,4 @@ void TFrmMain::closeEvent(QCloseEvent* event)
     FormDestroy();
     event->accept();
     QApplication::quit();
-}
-
-void TFrmMain::installSignalHandlers()
-{
-    if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
-        char buf[16];
-        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
-        }
-        close();
-    });
-    m_signalNotifier.reset(notifier);
-    struct sigaction sa = {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(sig, &sa, nullptr);
-    // The end of the desktop session closes the program the same way.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close(); });
 }

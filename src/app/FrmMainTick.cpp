@@ -41,7 +41,7 @@ void TFrmMain::Timer1Timer()
     LblZeit->setText(fmt::hhmmss(Call.Elapsed));
 
     double countdown = 0;
-    const bool unlimited = MnuWU82->isChecked();
+    const bool unlimited = zoneItem(tzWU82)->isChecked();
     if (unlimited) {
         LblCountDown->setText(QStringLiteral("ewig"));
     } else {
@@ -60,11 +60,11 @@ void TFrmMain::Timer1Timer()
             if (!Call.AmountSignalDone &&
                 charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
                 Call.AmountSignalDone = true;
-                PlaySignal(3);
+                PlaySignal(Signal::Amount);
             }
         }
         if (Call.Zone == tzTOnline) LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
-        if (LblZeit->text() == FrmOptions->EdtSoundDM->text()) PlaySignal(4);
+        if (LblZeit->text() == FrmOptions->EdtSoundDM->text()) PlaySignal(Signal::OnlineTime);
     }
 
     const QString text = charges::displayText(FrmOptions->RadTitleLong->isChecked(), LblEinheiten->text(),
@@ -81,7 +81,7 @@ void TFrmMain::Timer1Timer()
         } else if (!red) {
             setTextColor(LblCountDown, Qt::red);
             LblCountDown->repaint();
-            PlaySignal(1);
+            PlaySignal(Signal::UnitEnd);
         }
     }
 
@@ -93,20 +93,10 @@ void TFrmMain::Timer1Timer()
 
 void TFrmMain::ShowInTitleBar(const QString& text)
 {
-    ForeignTitleBar& titles = ForeignTitleBar::instance();
-    const ForeignTitleBar::WindowId window = titles.foregroundTopLevel();
-    if (window != TitleWindow) RestoreTitleBar();
-    TitleWindow = window;
-    if (!window) return;
-    if (const std::optional<QString> title = titles.title(window))
-        titles.setTitle(window, charges::titleWithPrefix(text, *title));
+    m_titleBar.show(text);
 }
 
 void TFrmMain::RestoreTitleBar()
 {
-    if (!TitleWindow) return;
-    ForeignTitleBar& titles = ForeignTitleBar::instance();
-    const std::optional<QString> title = titles.title(TitleWindow);
-    if (title && title->contains(QLatin1String("    ")))
-        titles.setTitle(TitleWindow, charges::titleWithoutPrefix(*title));
+    m_titleBar.restore();
 }

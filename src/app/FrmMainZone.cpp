@@ -37,8 +37,9 @@ void TFrmMain::MnuCityZoneClick(QAction* item)
 {
     for (int z = tzCity; z <= tzTOnline; ++z)
         zoneItem(TTariffZone(z))->setChecked(zoneItem(TTariffZone(z)) == item);
-    MnuService->menuAction()->setChecked(!MnuCityZone->isChecked() && !MnuRegion50Zone->isChecked() &&
-                                         !MnuRegion200Zone->isChecked());
+    MnuService->menuAction()->setChecked(!zoneItem(tzCity)->isChecked() &&
+                                         !zoneItem(tzRegion50)->isChecked() &&
+                                         !zoneItem(tzRegion200)->isChecked());
 }
 
 void TFrmMain::MnuMondscheinClick(QAction* item)

@@ -3,12 +3,18 @@
 #include <QTranslator>
 
 #include "app/FrmMain.h"
+#include "shell/SingleInstance.h"
+#include "shell/TerminationSignals.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    // The application title names the single-instance lock.
+    // The application title names the single-instance lock. A second copy ends
+    // silently before it even opens the display.
     QApplication::setApplicationName(QStringLiteral("Taktomat Pro"));
+    const TSingleInstance instance(QApplication::applicationName());
+    if (!instance.acquired()) return 0;
+
+    QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Standard buttons in German whatever the system language.
     QTranslator qtGerman;
@@ -18,6 +24,11 @@ int main(int argc, char** argv)
     FrmMainStart start;
     start.arguments = QApplication::arguments().mid(1);
     TFrmMain main(start);
+    // Termination signals and the end of the desktop session close the window
+    // as "&Beenden" does, which completes a running call's line.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &main, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &main, &QWidget::close);
     if (!main.startsHidden()) main.show();
     return app.exec();
 }

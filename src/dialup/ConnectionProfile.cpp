@@ -6,7 +6,7 @@ namespace profile {
 
 TConnectionProfile empty()
 {
-    return {QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("(Kontextmenü)")};
+    return {QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), MenuChoice};
 }
 
 int leadSeconds(const TConnectionProfile& p)
@@ -21,7 +21,7 @@ int tariffChoice(const TConnectionProfile& p)
 
 QString logFile(const TConnectionProfile& p)
 {
-    return p.size() > LogFile ? p[LogFile] : QStringLiteral("(Kontextmenü)");
+    return p.size() > LogFile ? p[LogFile] : MenuChoice;
 }
 
 } // namespace profile

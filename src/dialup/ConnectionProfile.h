@@ -16,6 +16,9 @@ inline constexpr int TariffChoice = 2;
 inline constexpr int LeadTime = 3;
 inline constexpr int LogFile = 4;
 
+// The choice of tariff or log file that leaves the decision to the popup menu.
+inline const QString MenuChoice = QStringLiteral("(Kontextmenü)");
+
 // A fresh profile: "", "", "0", "0", "(Kontextmenü)".
 TConnectionProfile empty();
 // Lead time in whole seconds; 0 when the text is not a number.

@@ -49,6 +49,11 @@ LastLine lastLineOf(const QString& path)
 
 } // namespace
 
+QString logFilePath(const QString& folder, const QString& name)
+{
+    return folder + name + QStringLiteral(".LOG");
+}
+
 bool createLogFileIfMissing(const QString& path)
 {
     const QFileInfo info(path);

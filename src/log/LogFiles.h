@@ -7,6 +7,10 @@
 // thing and closes it again; each reports failure by its result, and none shows
 // anything: messages are the caller's business.
 
+// The path of the log file of that name (without extension) in the folder,
+// which ends in a separator.
+QString logFilePath(const QString& folder, const QString& name);
+
 // Creates the log file with its header line unless a file of that name exists.
 // True when the file exists or was created; false when it could not be created
 // or something other than a file stands in its place.

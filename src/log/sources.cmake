@@ -5,4 +5,5 @@ target_sources(taktomat_core PRIVATE
 )
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrmNewFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogFileList.cpp
 )

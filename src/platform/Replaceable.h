@@ -1,11 +1,26 @@
 #pragma once
 
+#include <utility>
+
 // A program-wide service that tests can replace: the installed replacement if
 // there is one, else the real backend, created on first use.
 template <typename Service> class Replaceable
 {
 public:
-    static void setInstance(Service* replacement) { s_replacement = replacement; } // nullptr: the real one
+    // Installs a replacement for its own lifetime and then puts back whatever
+    // was installed before, so replacements nest: an inner fake that ends does
+    // not bring the real service back under an outer one.
+    class Replacement
+    {
+    public:
+        explicit Replacement(Service& replacement) : m_previous(std::exchange(s_replacement, &replacement)) {}
+        ~Replacement() { s_replacement = m_previous; }
+        Replacement(const Replacement&) = delete;
+        Replacement& operator=(const Replacement&) = delete;
+
+    private:
+        Service* m_previous;
+    };
 
 protected:
     template <typename Real> static Service& current()

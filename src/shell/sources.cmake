@@ -5,4 +5,6 @@ target_sources(taktomat_core PRIVATE
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TrayBackend.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TitleBarDisplay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
 )

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "dialup/ConnectionProfile.h"
 #include "platform/Formats.h"
 
 namespace {
@@ -178,13 +179,20 @@ std::optional<ProfileTariff> zoneFromProfileChoice(int choice)
 QStringList profileTariffItems()
 {
     return {
-        QStringLiteral("(Kontextmenü)"),  QStringLiteral("City Call"),
-        QStringLiteral("Regio Call"),     QStringLiteral("German Call"),
-        QStringLiteral("01802"),          QStringLiteral("01803"),
-        QStringLiteral("01805"),          QStringLiteral("01901/2/3/5"),
-        QStringLiteral("01904/6"),        QStringLiteral("01907/9"),
-        QStringLiteral("01908"),          QStringLiteral("CityPlus"),
-        QStringLiteral("01910 T-Online"), QStringLiteral("01910 T-Online + CityPlus"),
+        profile::MenuChoice,
+        QStringLiteral("City Call"),
+        QStringLiteral("Regio Call"),
+        QStringLiteral("German Call"),
+        QStringLiteral("01802"),
+        QStringLiteral("01803"),
+        QStringLiteral("01805"),
+        QStringLiteral("01901/2/3/5"),
+        QStringLiteral("01904/6"),
+        QStringLiteral("01907/9"),
+        QStringLiteral("01908"),
+        QStringLiteral("CityPlus"),
+        QStringLiteral("01910 T-Online"),
+        QStringLiteral("01910 T-Online + CityPlus"),
     };
 }
 

@@ -141,20 +141,12 @@ TEST(CallCharges, AmountSignalThreshold)
     EXPECT_FALSE(charges::amountSignalDue(100.0f, "  ,  "));
 }
 
-TEST(CallCharges, DisplayAndTitleTexts)
+TEST(CallCharges, DisplayTexts)
 {
     EXPECT_EQ(charges::displayText(true, "3", "0,36", "00:03:12", "0:58").toStdString(),
               "3 GE / 0,36 DM / 00:03:12 / 0:58");
     EXPECT_EQ(charges::displayText(false, "3", "0,36", "00:03:12", "0:58").toStdString(),
               "0,36 DM / 00:03:12");
-    EXPECT_EQ(charges::titleWithPrefix("0,12 DM / 00:00:01", "Editor").toStdString(),
-              "0,12 DM / 00:00:01    Editor");
-    EXPECT_EQ(charges::titleWithPrefix("0,24 DM / 00:01:31", "0,12 DM / 00:00:01    Editor").toStdString(),
-              "0,24 DM / 00:01:31    Editor");
-    EXPECT_EQ(charges::titleWithoutPrefix("0,12 DM    Editor").toStdString(), "Editor");
-    EXPECT_EQ(charges::titleWithoutPrefix("Editor").toStdString(), "Editor");
-    // Four blanks are the only mark of the prefix: a title with its own loses the part before.
-    EXPECT_EQ(charges::titleWithoutPrefix("a    b    c").toStdString(), "b    c");
 }
 
 } // namespace

@@ -13,17 +13,17 @@ TEST_F(FrmMainTest, StartUpPreparesEverythingBeforeTheTick)
 {
     TFrmMain& m = start(at(1999, 12, 31, 23, 59, 59), {"/l:test", "/I:cfg.txt"});
     EXPECT_TRUE(dialogs.messages.empty()) << "no warning before 2000";
-    EXPECT_EQ(m.Call.LogFileName, dir.filePath("test.LOG"));
-    EXPECT_EQ(m.IniFileName, dir.filePath("cfg.INI"));
-    ASSERT_NE(m.FrmOptions, nullptr);
-    ASSERT_NE(m.FrmTarif, nullptr);
-    EXPECT_FALSE(m.FrmOptions->isVisible());
-    EXPECT_FALSE(m.FrmTarif->isVisible());
+    EXPECT_EQ(call(m).LogFileName, dir.filePath("test.LOG"));
+    EXPECT_EQ(m.iniFileName(), dir.filePath("cfg.INI"));
+    EXPECT_EQ(m.options().parentWidget(), &m);
+    EXPECT_EQ(m.tariffOverview().parentWidget(), &m);
+    EXPECT_FALSE(m.options().isVisible());
+    EXPECT_FALSE(m.tariffOverview().isVisible());
     EXPECT_TRUE(QFile::exists(dir.filePath("test.LOG"))) << "the log file is prepared during start-up";
-    EXPECT_TRUE(m.Timer1->isActive());
-    EXPECT_EQ(m.Timer1->interval(), 988);
-    EXPECT_FALSE(m.TmrHangUp->isActive());
-    EXPECT_EQ(m.TmrHangUp->interval(), 60000);
+    EXPECT_TRUE(timer(m, "Timer1")->isActive());
+    EXPECT_EQ(timer(m, "Timer1")->interval(), 988);
+    EXPECT_FALSE(timer(m, "TmrHangUp")->isActive());
+    EXPECT_EQ(timer(m, "TmrHangUp")->interval(), 60000);
 }
 
 TEST_F(FrmMainTest, WarnsAboutHolidaysFromTheYear2000)
@@ -34,7 +34,7 @@ TEST_F(FrmMainTest, WarnsAboutHolidaysFromTheYear2000)
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("Ab 1.1.2000 werden Feiertage nicht mehr automatisch erkannt.\n"
                              "Sie benötigen eine neue Programmversion."));
-    EXPECT_TRUE(main->Timer1->isActive()) << "start-up goes on";
+    EXPECT_TRUE(timer(*main, "Timer1")->isActive()) << "start-up goes on";
 }
 
 TEST_F(FrmMainTest, StartUpOrderShowsInWhatItReports)
@@ -45,50 +45,50 @@ TEST_F(FrmMainTest, StartUpOrderShowsInWhatItReports)
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
-    EXPECT_TRUE(m.Timer1->isActive());
-    EXPECT_EQ(m.FrmOptions->LinkCursor.shape(), Qt::BitmapCursor);
+    EXPECT_TRUE(timer(m, "Timer1")->isActive());
+    EXPECT_EQ(m.options().LinkCursor.shape(), Qt::BitmapCursor);
 }
 
 TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
 {
     TFrmMain& m = start();
     startManualCall();
-    EXPECT_TRUE(m.Call.Online);
-    EXPECT_TRUE(m.Call.ManualCall);
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,12"));
-    EXPECT_EQ(m.LblEinheiten->text(), QStringLiteral("1"));
-    EXPECT_EQ(m.LblTarif->text(), QStringLiteral("V"));
-    EXPECT_EQ(m.LblTarif->toolTip(), QStringLiteral("Vormittagstarif"));
-    EXPECT_EQ(m.LblZone->text(), QStringLiteral("C"));
-    EXPECT_EQ(m.BtnStartStop->toolTip(), QStringLiteral("manuell Stoppen"));
-    EXPECT_EQ(m.MnuManuellStarten->text(), QStringLiteral("Manuell &Stoppen"));
-    EXPECT_EQ(m.LblTaktomat->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(iconImage(m.TrayIcon1->icon()), iconImage(QIcon(":/IconRed.xpm")));
+    EXPECT_TRUE(call(m).Online);
+    EXPECT_TRUE(call(m).ManualCall);
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("1"));
+    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("V"));
+    EXPECT_EQ(label(m, "LblTarif")->toolTip(), QStringLiteral("Vormittagstarif"));
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("C"));
+    EXPECT_EQ(startStopButton(m)->toolTip(), QStringLiteral("manuell Stoppen"));
+    EXPECT_EQ(action(m, "MnuManuellStarten")->text(), QStringLiteral("Manuell &Stoppen"));
+    EXPECT_EQ(label(m, "LblTaktomat")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(iconImage(trayIcon(m)->icon()), iconImage(QIcon(":/IconRed.xpm")));
 
     tick();
-    EXPECT_TRUE(m.LblZeit->text() == "00:00:00" || m.LblZeit->text() == "00:00:01");
-    EXPECT_EQ(m.LblCountDown->text(), QStringLiteral("1:30"));
+    EXPECT_TRUE(label(m, "LblZeit")->text() == "00:00:00" || label(m, "LblZeit")->text() == "00:00:01");
+    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("1:30"));
     QString last;
     ASSERT_TRUE(tickUntil([&] {
-        if (m.LblEinheiten->text() == "1") last = m.LblCountDown->text();
-        return m.LblEinheiten->text() != "1";
+        if (label(m, "LblEinheiten")->text() == "1") last = label(m, "LblCountDown")->text();
+        return label(m, "LblEinheiten")->text() != "1";
     }));
     EXPECT_EQ(last, QStringLiteral("0:01"));
-    EXPECT_EQ(m.LblEinheiten->text(), QStringLiteral("2"));
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,24"));
-    EXPECT_EQ(m.LblCountDown->text(), QStringLiteral("1:30"));
-    const double elapsedSeconds = m.Call.Elapsed * 86400;
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24"));
+    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("1:30"));
+    const double elapsedSeconds = call(m).Elapsed * 86400;
     EXPECT_GE(elapsedSeconds, 90.0);
     EXPECT_LT(elapsedSeconds, 91.0);
 
     startManualCall(); // stop
-    EXPECT_FALSE(m.Call.Online);
-    EXPECT_FALSE(m.Call.ManualCall);
-    EXPECT_EQ(m.TrayIcon1->toolTip(), QStringLiteral("Taktomat Pro"));
-    EXPECT_EQ(iconImage(m.TrayIcon1->icon()), iconImage(QIcon(":/IconBlack.xpm")));
-    EXPECT_EQ(m.BtnStartStop->toolTip(), QStringLiteral("manuell Starten"));
-    EXPECT_EQ(m.MnuManuellStarten->text(), QStringLiteral("Manuell &Starten"));
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,24")) << "the finished call stays on show";
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_FALSE(call(m).ManualCall);
+    EXPECT_EQ(trayIcon(m)->toolTip(), QStringLiteral("Taktomat Pro"));
+    EXPECT_EQ(iconImage(trayIcon(m)->icon()), iconImage(QIcon(":/IconBlack.xpm")));
+    EXPECT_EQ(startStopButton(m)->toolTip(), QStringLiteral("manuell Starten"));
+    EXPECT_EQ(action(m, "MnuManuellStarten")->text(), QStringLiteral("Manuell &Starten"));
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24")) << "the finished call stays on show";
 }
 
 TEST_F(FrmMainTest, UnitsNeverDriftAndCatchUpOnePerTickAfterAStall)
@@ -98,94 +98,94 @@ TEST_F(FrmMainTest, UnitsNeverDriftAndCatchUpOnePerTickAfterAStall)
     // 30 minutes of ticks that come a little late: after 1800 s there were 20 full units.
     for (int i = 0; i < 1800; ++i)
         tick(1000);
-    EXPECT_EQ(m.Call.Units, 21);
+    EXPECT_EQ(call(m).Units, 21);
     // The program was held up for five units' time: one unit per tick until caught up.
     clock.advanceSeconds(450);
-    const int before = m.Call.Units;
+    const int before = call(m).Units;
     m.Timer1Timer();
-    EXPECT_EQ(m.Call.Units, before + 1);
+    EXPECT_EQ(call(m).Units, before + 1);
     for (int i = 0; i < 4; ++i)
         tick(1);
-    EXPECT_EQ(m.Call.Units, before + 5);
+    EXPECT_EQ(call(m).Units, before + 5);
     tick(1);
-    EXPECT_EQ(m.Call.Units, before + 5);
+    EXPECT_EQ(call(m).Units, before + 5);
 }
 
 TEST_F(FrmMainTest, ChannelBundlingCountsTwoUnitsPerStep)
 {
     TFrmMain& m = start();
-    m.MnuBuendelung->trigger();
-    EXPECT_TRUE(m.MnuBuendelung->isChecked());
+    action(m, "MnuBuendelung")->trigger();
+    EXPECT_TRUE(action(m, "MnuBuendelung")->isChecked());
     startManualCall();
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,24"));
-    EXPECT_EQ(m.LblEinheiten->text(), QStringLiteral("2"));
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24"));
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
 }
 
 TEST_F(FrmMainTest, CityPlusAllowanceEndsInTheMiddleOfABundledStep)
 {
     TFrmMain& m = start(at(1999, 3, 17, 14));
-    m.MnuCityPlus->trigger();
-    m.MnuBuendelung->trigger();
-    m.Call.CityPlusUsed = 399;
+    action(m, "MnuCityPlus")->trigger();
+    action(m, "MnuBuendelung")->trigger();
+    call(m).CityPlusUsed = 399;
     startManualCall();
-    EXPECT_EQ(m.Call.Units, 1);
-    EXPECT_EQ(m.Call.CityPlusUnits, 1);
-    EXPECT_EQ(m.Call.CityPlusUsed, 400);
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,12"));
-    EXPECT_EQ(m.LblEinheiten->text(), QStringLiteral("2"));
-    EXPECT_EQ(m.LblTarif->text(), QStringLiteral("P"));
+    EXPECT_EQ(call(m).Units, 1);
+    EXPECT_EQ(call(m).CityPlusUnits, 1);
+    EXPECT_EQ(call(m).CityPlusUsed, 400);
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
+    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("P"));
     // The next unit finds the allowance used up.
-    ASSERT_TRUE(tickUntil([&] { return m.LblEinheiten->text() != "2"; }));
-    EXPECT_EQ(m.LblTarif->text(), QStringLiteral("N"));
-    EXPECT_EQ(m.Call.CityPlusUsed, 400);
+    ASSERT_TRUE(tickUntil([&] { return label(m, "LblEinheiten")->text() != "2"; }));
+    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("N"));
+    EXPECT_EQ(call(m).CityPlusUsed, 400);
 }
 
 TEST_F(FrmMainTest, TenPlusPriceAfterTenMinutesInRegioCall)
 {
     TFrmMain& m = start(at(1999, 3, 16, 9));
-    m.MnuRegion50Zone->trigger();
+    action(m, "MnuRegion50Zone")->trigger();
     startManualCall();
-    EXPECT_EQ(m.LblZone->text(), QStringLiteral("5"));
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("5"));
     int discountedSteps = 0;
     for (int i = 0; i < 15 * 60; ++i) {
-        const int units = m.Call.Units;
+        const int units = call(m).Units;
         tick(1000);
-        if (m.Call.Units != units && m.Call.Elapsed >= TenPlusThreshold) ++discountedSteps;
+        if (call(m).Units != units && call(m).Elapsed >= TenPlusThreshold) ++discountedSteps;
     }
     EXPECT_GT(discountedSteps, 0);
-    EXPECT_EQ(m.Call.DiscountUnits, discountedSteps);
+    EXPECT_EQ(call(m).DiscountUnits, discountedSteps);
     const float expected =
-        float((m.Call.Units - discountedSteps) * UnitPrice + discountedSteps * TenPlusPriceAnalog);
-    EXPECT_EQ(m.LblBetrag->text(), fmt::amount(expected));
+        float((call(m).Units - discountedSteps) * UnitPrice + discountedSteps * TenPlusPriceAnalog);
+    EXPECT_EQ(label(m, "LblBetrag")->text(), fmt::amount(expected));
 }
 
 TEST_F(FrmMainTest, TOnlineChargesTheStartedMinute)
 {
     TFrmMain& m = start();
-    m.MnuTOnline->trigger();
-    EXPECT_TRUE(m.MnuService->menuAction()->isChecked());
+    action(m, "MnuTOnline")->trigger();
+    EXPECT_TRUE(menu(m, "MnuService")->menuAction()->isChecked());
     startManualCall();
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,00")) << "first shown by the next tick";
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,00")) << "first shown by the next tick";
     tick();
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,17"));
-    EXPECT_EQ(m.LblZone->text(), QStringLiteral("T"));
-    ASSERT_TRUE(tickUntil([&] { return m.LblZeit->text() == "00:01:00"; }));
-    EXPECT_EQ(m.Call.OnlineMinutes, 2);
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,22"));
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("T"));
+    ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:01:00"; }));
+    EXPECT_EQ(call(m).OnlineMinutes, 2);
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,22"));
 }
 
 TEST_F(FrmMainTest, ServiceNumber01802RunsForever)
 {
     TFrmMain& m = start();
-    m.MnuWU82->trigger();
+    action(m, "MnuWU82")->trigger();
     startManualCall();
-    EXPECT_EQ(m.LblTarif->text(), QStringLiteral("S"));
-    EXPECT_EQ(m.LblZone->text(), QStringLiteral("S"));
+    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("S"));
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("S"));
     for (int i = 0; i < 300; ++i)
         tick();
-    EXPECT_EQ(m.LblCountDown->text(), QStringLiteral("ewig"));
-    EXPECT_EQ(m.Call.Units, 1);
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,12"));
+    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("ewig"));
+    EXPECT_EQ(call(m).Units, 1);
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
 }
 
 TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
@@ -197,9 +197,9 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
     bool wasRed = false;
     for (int i = 0; i < 310; ++i) {
         tick(1000);
-        const bool red = m.LblCountDown->palette().color(QPalette::WindowText) == QColor(Qt::red);
+        const bool red = label(m, "LblCountDown")->palette().color(QPalette::WindowText) == QColor(Qt::red);
         if (red && !wasRed) {
-            redAt << m.LblCountDown->text();
+            redAt << label(m, "LblCountDown")->text();
             beepsAtRed = player.beeps;
         }
         wasRed = red;
@@ -210,12 +210,12 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
 
     // An empty warning field never warns.
     startManualCall();
-    m.FrmOptions->EdtWarnZeit->setText(QString());
+    m.options().EdtWarnZeit->setText(QString());
     startManualCall();
     const int beeps = player.beeps;
     for (int i = 0; i < 200; ++i) {
         tick(1000);
-        EXPECT_NE(m.LblCountDown->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_NE(label(m, "LblCountDown")->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
     EXPECT_EQ(player.beeps, beeps);
 }
@@ -223,39 +223,39 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
 TEST_F(FrmMainTest, WarningStaysRedAcrossShortUnits)
 {
     TFrmMain& m = start();
-    m.MnuWU98->trigger(); // 2 s units, shorter than the warning time
+    action(m, "MnuWU98")->trigger(); // 2 s units, shorter than the warning time
     startManualCall();
     for (int i = 0; i < 30; ++i)
         tick();
-    EXPECT_EQ(m.LblCountDown->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(label(m, "LblCountDown")->palette().color(QPalette::WindowText), QColor(Qt::red));
     EXPECT_EQ(player.beeps, 1);
 }
 
 TEST_F(FrmMainTest, AmountSignalAtTheFifthCityUnitOnly)
 {
     TFrmMain& m = start();
-    m.FrmOptions->EdtSoundTime->setText(QStringLiteral("00,50"));
-    m.FrmOptions->CbxSound[2]->setCurrentIndex(2);
-    m.FrmOptions->EdtSoundFile[2]->setText(QStringLiteral("/sounds/geld.wav"));
-    m.FrmOptions->CbxSound[0]->setCurrentIndex(0); // no warning signal in the way
+    m.options().EdtSoundTime->setText(QStringLiteral("00,50"));
+    m.options().CbxSound[2]->setCurrentIndex(2);
+    m.options().EdtSoundFile[2]->setText(QStringLiteral("/sounds/geld.wav"));
+    m.options().CbxSound[0]->setCurrentIndex(0); // no warning signal in the way
     startManualCall();
     int playedAtUnits = 0;
     for (int i = 0; i < 900; ++i) {
         tick(1000);
-        if (!player.played.isEmpty() && !playedAtUnits) playedAtUnits = m.Call.Units;
+        if (!player.played.isEmpty() && !playedAtUnits) playedAtUnits = call(m).Units;
     }
     EXPECT_EQ(player.played, QStringList{"/sounds/geld.wav"});
     EXPECT_EQ(playedAtUnits, 5);
-    EXPECT_TRUE(m.Call.AmountSignalDone);
+    EXPECT_TRUE(call(m).AmountSignalDone);
 }
 
 TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
 {
     TFrmMain& m = start();
     player.setPlayResult(false);
-    m.FrmOptions->CbxSound[0]->setCurrentIndex(2);
-    m.FrmOptions->EdtSoundFile[0]->setText(QStringLiteral("/nowhere.wav"));
-    m.MnuWU98->trigger();
+    m.options().CbxSound[0]->setCurrentIndex(2);
+    m.options().EdtSoundFile[0]->setText(QStringLiteral("/nowhere.wav"));
+    action(m, "MnuWU98")->trigger();
     startManualCall();
     tick();
     EXPECT_EQ(player.played, QStringList{"/nowhere.wav"});
@@ -265,9 +265,9 @@ TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
 TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)
 {
     TFrmMain& m = start();
-    m.FrmOptions->CbxSound[0]->setCurrentIndex(0);
-    m.FrmOptions->CbxSound[3]->setCurrentIndex(1);
-    m.FrmOptions->EdtSoundDM->setText(QStringLiteral("00:00:05"));
+    m.options().CbxSound[0]->setCurrentIndex(0);
+    m.options().CbxSound[3]->setCurrentIndex(1);
+    m.options().EdtSoundDM->setText(QStringLiteral("00:00:05"));
     startManualCall();
     for (long long ms : {1000, 1000, 1000, 1000, 1000, 600, 600})
         tick(ms);
@@ -278,7 +278,7 @@ TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)
 
     // A time nobody's tick shows never sounds.
     startManualCall();
-    m.FrmOptions->EdtSoundDM->setText(QStringLiteral("00:00:03"));
+    m.options().EdtSoundDM->setText(QStringLiteral("00:00:03"));
     startManualCall();
     for (long long ms : {1000, 1000, 2000, 1500})
         tick(ms);
@@ -289,12 +289,12 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
 {
     TFrmMain& m = start();
     titles.addWindow(7, QStringLiteral("Editor"), true);
-    m.FrmOptions->RadTitleLong->setChecked(true);
+    m.options().RadTitleLong->setChecked(true);
     startManualCall();
     tick();
-    EXPECT_EQ(m.TrayIcon1->toolTip(), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30"));
+    EXPECT_EQ(trayIcon(m)->toolTip(), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30"));
     EXPECT_EQ(titles.title(7), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30    Editor"));
-    m.FrmOptions->RadTitleShort->setChecked(true);
+    m.options().RadTitleShort->setChecked(true);
     tick();
     EXPECT_EQ(titles.title(7), QStringLiteral("0,12 DM / 00:00:01    Editor"));
     // Another window comes to the front: the first gets its title back.
@@ -306,85 +306,87 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
     EXPECT_EQ(titles.title(8), QStringLiteral("Browser"));
 
     // With the title display off no title is touched.
-    m.FrmOptions->ChkWindowDisplay->setChecked(false);
+    m.options().ChkWindowDisplay->setChecked(false);
     const size_t writes = titles.titlesSet.size();
     startManualCall();
     tick();
     EXPECT_EQ(titles.titlesSet.size(), writes);
-    EXPECT_EQ(m.TrayIcon1->toolTip(), QStringLiteral("0,12 DM / 00:00:00"));
+    EXPECT_EQ(trayIcon(m)->toolTip(), QStringLiteral("0,12 DM / 00:00:00"));
 }
 
 TEST_F(FrmMainTest, ManualCallIsNeverStoppedByTheTick)
 {
     TFrmMain& m = start();
-    m.FrmOptions->ChkAutomatik->setChecked(true);
+    m.options().ChkAutomatik->setChecked(true);
     startManualCall();
     for (int i = 0; i < 100; ++i)
         tick();
-    EXPECT_TRUE(m.Call.Online);
+    EXPECT_TRUE(call(m).Online);
 }
 
 TEST_F(FrmMainTest, ZoneAndLogMenusAreLockedDuringACall)
 {
     TFrmMain& m = start();
     startManualCall();
-    for (QAction* a : {m.MnuCityZone, m.MnuRegion50Zone, m.MnuRegion200Zone, m.MnuService->menuAction(),
-                       m.MnuSonder->menuAction(), m.MnuLogDateien->menuAction()})
+    for (QAction* a : {action(m, "MnuCityZone"), action(m, "MnuRegion50Zone"), action(m, "MnuRegion200Zone"),
+                       menu(m, "MnuService")->menuAction(), menu(m, "MnuSonder")->menuAction(),
+                       menu(m, "MnuLogDateien")->menuAction()})
         EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     startManualCall();
-    for (QAction* a : {m.MnuCityZone, m.MnuRegion50Zone, m.MnuRegion200Zone, m.MnuService->menuAction(),
-                       m.MnuSonder->menuAction(), m.MnuLogDateien->menuAction()})
+    for (QAction* a : {action(m, "MnuCityZone"), action(m, "MnuRegion50Zone"), action(m, "MnuRegion200Zone"),
+                       menu(m, "MnuService")->menuAction(), menu(m, "MnuSonder")->menuAction(),
+                       menu(m, "MnuLogDateien")->menuAction()})
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST_F(FrmMainTest, MenuItemStartsAndStopsLikeTheButton)
 {
     TFrmMain& m = start();
-    m.MnuManuellStarten->trigger();
-    EXPECT_TRUE(m.BtnStartStop->isChecked());
-    EXPECT_TRUE(m.Call.Online);
-    m.MnuManuellStarten->trigger();
-    EXPECT_FALSE(m.BtnStartStop->isChecked());
-    EXPECT_FALSE(m.Call.Online);
+    action(m, "MnuManuellStarten")->trigger();
+    EXPECT_TRUE(startStopButton(m)->isChecked());
+    EXPECT_TRUE(call(m).Online);
+    action(m, "MnuManuellStarten")->trigger();
+    EXPECT_FALSE(startStopButton(m)->isChecked());
+    EXPECT_FALSE(call(m).Online);
 }
 
 TEST_F(FrmMainTest, ZoneAndSpecialTariffMenus)
 {
     TFrmMain& m = start();
-    m.MnuWU83->trigger();
+    action(m, "MnuWU83")->trigger();
     for (int z = tzCity; z <= tzTOnline; ++z)
-        EXPECT_EQ(m.zoneItem(TTariffZone(z))->isChecked(), z == tzWU83) << z;
-    EXPECT_TRUE(m.MnuService->menuAction()->isChecked());
-    m.MnuRegion200Zone->trigger();
-    EXPECT_TRUE(m.MnuRegion200Zone->isChecked());
-    EXPECT_FALSE(m.MnuService->menuAction()->isChecked());
+        EXPECT_EQ(action(m, zoneItemNames[z])->isChecked(), z == tzWU83) << z;
+    EXPECT_TRUE(menu(m, "MnuService")->menuAction()->isChecked());
+    action(m, "MnuRegion200Zone")->trigger();
+    EXPECT_TRUE(action(m, "MnuRegion200Zone")->isChecked());
+    EXPECT_FALSE(menu(m, "MnuService")->menuAction()->isChecked());
 
-    m.MnuCityPlus->trigger();
-    EXPECT_TRUE(m.MnuCityPlus->isChecked());
-    EXPECT_TRUE(m.MnuSonder->menuAction()->isChecked());
-    m.MnuCityWeekend->trigger();
-    m.MnuCityPlus->trigger();
-    EXPECT_FALSE(m.MnuCityPlus->isChecked());
-    EXPECT_TRUE(m.MnuSonder->menuAction()->isChecked()) << "CityWeekend is still on";
-    m.MnuCityWeekend->trigger();
-    EXPECT_FALSE(m.MnuSonder->menuAction()->isChecked());
+    action(m, "MnuCityPlus")->trigger();
+    EXPECT_TRUE(action(m, "MnuCityPlus")->isChecked());
+    EXPECT_TRUE(menu(m, "MnuSonder")->menuAction()->isChecked());
+    action(m, "MnuCityWeekend")->trigger();
+    action(m, "MnuCityPlus")->trigger();
+    EXPECT_FALSE(action(m, "MnuCityPlus")->isChecked());
+    EXPECT_TRUE(menu(m, "MnuSonder")->menuAction()->isChecked()) << "CityWeekend is still on";
+    action(m, "MnuCityWeekend")->trigger();
+    EXPECT_FALSE(menu(m, "MnuSonder")->menuAction()->isChecked());
 
     startManualCall();
-    EXPECT_EQ(m.LblZone->text(), QStringLiteral("2"));
-    EXPECT_EQ(m.LblZone->toolTip(), QStringLiteral("GermanCall"));
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("2"));
+    EXPECT_EQ(label(m, "LblZone")->toolTip(), QStringLiteral("GermanCall"));
 }
 
 TEST_F(FrmMainTest, DoubleClickOnTheTariffShowsTheZone)
 {
     TFrmMain& m = start();
     m.LblZone2DblClick();
-    EXPECT_TRUE(m.LblTarif->isHidden());
-    EXPECT_TRUE(m.LblTarif2->isHidden());
-    EXPECT_FALSE(m.LblZone->isHidden());
-    EXPECT_FALSE(m.LblZone2->isHidden());
+    EXPECT_TRUE(label(m, "LblTarif")->isHidden());
+    EXPECT_TRUE(label(m, "LblTarif2")->isHidden());
+    EXPECT_FALSE(label(m, "LblZone")->isHidden());
+    EXPECT_FALSE(label(m, "LblZone2")->isHidden());
     m.LblZone2DblClick();
-    EXPECT_FALSE(m.LblTarif->isHidden());
-    EXPECT_TRUE(m.LblZone->isHidden());
+    EXPECT_FALSE(label(m, "LblTarif")->isHidden());
+    EXPECT_TRUE(label(m, "LblZone")->isHidden());
 }
 
 TEST_F(FrmMainTest, ProfileZoneAppliesToConnectionCallsOnly)
@@ -394,25 +396,25 @@ TEST_F(FrmMainTest, ProfileZoneAppliesToConnectionCallsOnly)
     TConnectionProfile p = profile::empty();
     p[profile::TariffChoice] = QStringLiteral("13");
     p[profile::LeadTime] = QStringLiteral("15");
-    m.FrmOptions->CbxConnections->addItem(QStringLiteral("Provider"), p);
-    m.Call.ConnectionName = QStringLiteral("provider"); // names compare ignoring case
+    m.options().CbxConnections->addItem(QStringLiteral("Provider"), p);
+    call(m).ConnectionName = QStringLiteral("provider"); // names compare ignoring case
     m.ToggleCall();
-    EXPECT_EQ(m.Call.Zone, tzTOnline);
-    EXPECT_EQ(m.LblZone->text(), QStringLiteral("T"));
-    EXPECT_TRUE(m.MnuCityPlus->isChecked());
+    EXPECT_EQ(call(m).Zone, tzTOnline);
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("T"));
+    EXPECT_TRUE(action(m, "MnuCityPlus")->isChecked());
     // No dial-up connection is listed, so the first tick shows the time and ends the call.
     tick();
-    EXPECT_TRUE(m.LblZeit->text() == "00:00:15" || m.LblZeit->text() == "00:00:16")
-        << m.LblZeit->text().toStdString();
-    EXPECT_FALSE(m.Call.Online);
-    EXPECT_FALSE(m.MnuCityPlus->isChecked()) << "CityPlus of the profile lasts one call";
-    EXPECT_TRUE(m.MnuCityZone->isChecked()) << "the menu's zone is untouched";
-    EXPECT_EQ(m.Call.LastConnectionName, QStringLiteral("provider"));
-    EXPECT_TRUE(m.Call.ConnectionName.isEmpty());
+    EXPECT_TRUE(label(m, "LblZeit")->text() == "00:00:15" || label(m, "LblZeit")->text() == "00:00:16")
+        << label(m, "LblZeit")->text().toStdString();
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_FALSE(action(m, "MnuCityPlus")->isChecked()) << "CityPlus of the profile lasts one call";
+    EXPECT_TRUE(action(m, "MnuCityZone")->isChecked()) << "the menu's zone is untouched";
+    EXPECT_EQ(call(m).LastConnectionName, QStringLiteral("provider"));
+    EXPECT_TRUE(call(m).ConnectionName.isEmpty());
 
     // A manual call uses the menu's zone.
     startManualCall();
-    EXPECT_EQ(m.Call.Zone, tzCity);
+    EXPECT_EQ(call(m).Zone, tzCity);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ TEST_F(FrmMainTest, WindowAndControlsAreLaidOutAsDesigned)
     EXPECT_EQ(m.windowFlags() & Qt::WindowType_Mask, Qt::Tool); // no taskbar button
     EXPECT_EQ(m.pos(), QPoint(336, 338));
     EXPECT_EQ(m.palette().color(QPalette::Window), QColor(Qt::black));
-    EXPECT_EQ(m.PnlMain->geometry(), QRect(1, 1, 200, 49));
+    EXPECT_EQ(control<QWidget>(m, "PnlMain")->geometry(), QRect(1, 1, 200, 49));
 
     struct Control
     {
@@ -45,7 +45,7 @@ TEST_F(FrmMainTest, WindowAndControlsAreLaidOutAsDesigned)
         {"LblTaktomat", {4, 34, 75, 14}, "Taktomat Pro", 11, false, ""},
     };
     for (const Control& c : controls) {
-        auto* w = m.PnlMain->findChild<QWidget*>(QLatin1String(c.name));
+        auto* w = control<QWidget>(m, "PnlMain")->findChild<QWidget*>(QLatin1String(c.name));
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->pos(), c.geometry.topLeft()) << c.name;
         EXPECT_EQ(w->height(), c.geometry.height()) << c.name;
@@ -65,19 +65,20 @@ TEST_F(FrmMainTest, WindowAndControlsAreLaidOutAsDesigned)
         }
     }
     // The zone pair lies over the tariff pair and is hidden at start.
-    EXPECT_EQ(m.LblZone->geometry(), m.LblTarif->geometry());
-    EXPECT_TRUE(m.LblZone->isHidden());
-    EXPECT_TRUE(m.LblZone2->isHidden());
-    EXPECT_FALSE(m.LblTarif->isHidden());
-    EXPECT_EQ(m.PnlMain->toolTip(), QStringLiteral("Linksklick Verschieben / Rechtsklick Menü"));
-    EXPECT_EQ(m.LblBetrag->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-    EXPECT_EQ(m.LblTarif->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(label(m, "LblZone")->geometry(), label(m, "LblTarif")->geometry());
+    EXPECT_TRUE(label(m, "LblZone")->isHidden());
+    EXPECT_TRUE(label(m, "LblZone2")->isHidden());
+    EXPECT_FALSE(label(m, "LblTarif")->isHidden());
+    EXPECT_EQ(control<QWidget>(m, "PnlMain")->toolTip(),
+              QStringLiteral("Linksklick Verschieben / Rechtsklick Menü"));
+    EXPECT_EQ(label(m, "LblBetrag")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(label(m, "LblTarif")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 TEST_F(FrmMainTest, ArialResolvesToAMetricCompatibleFont)
 {
     TFrmMain& m = start();
-    const QString family = QFontInfo(m.LblBetrag->font()).family();
+    const QString family = QFontInfo(label(m, "LblBetrag")->font()).family();
     EXPECT_TRUE(family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans"))
         << family.toStdString();
 }
@@ -86,7 +87,7 @@ TEST_F(FrmMainTest, PopupMenuHasItsItemsInOrder)
 {
     TFrmMain& m = start();
     QStringList top;
-    for (QAction* a : m.MnuPopUp->actions())
+    for (QAction* a : menu(m, "MnuPopUp")->actions())
         top << (a->isSeparator() ? QStringLiteral("-") : a->text());
     const QStringList expected = {"Manuell &Starten",
                                   "&Automatisch Auflegen",
@@ -106,20 +107,21 @@ TEST_F(FrmMainTest, PopupMenuHasItsItemsInOrder)
                                   "&Beenden"};
     EXPECT_EQ(top, expected);
     QStringList service;
-    for (QAction* a : m.MnuService->actions())
+    for (QAction* a : menu(m, "MnuService")->actions())
         service << a->text();
     EXPECT_EQ(service, (QStringList{"01802", "01803", "01805", "01901/2/3/5", "01904/6", "01907/9", "01908",
                                     "01910 T-Online"}));
     QStringList special;
-    for (QAction* a : m.MnuSonder->actions())
+    for (QAction* a : menu(m, "MnuSonder")->actions())
         special << a->text();
     EXPECT_EQ(special, (QStringList{"City&Weekend", "City&Plus", "&ISDN-Kanalbündelung"}));
-    EXPECT_EQ(m.MnuLogDateien->actions().at(0)->text(), QStringLiteral("&Auswertix starten"));
-    EXPECT_EQ(m.MnuLogDateien->actions().at(1)->text(), QStringLiteral("Neue Logdatei &erstellen..."));
-    EXPECT_EQ(m.MnuHelp->actions().at(0)->text(), QStringLiteral("&Anleitung..."));
-    EXPECT_EQ(m.MnuHelp->actions().at(1)->text(), QStringLiteral("&FAQ..."));
-    EXPECT_FALSE(m.MnuAutoHang->isVisible());
-    EXPECT_TRUE(m.MnuCityZone->isChecked());
+    EXPECT_EQ(menu(m, "MnuLogDateien")->actions().at(0)->text(), QStringLiteral("&Auswertix starten"));
+    EXPECT_EQ(menu(m, "MnuLogDateien")->actions().at(1)->text(),
+              QStringLiteral("Neue Logdatei &erstellen..."));
+    EXPECT_EQ(menu(m, "MnuHelp")->actions().at(0)->text(), QStringLiteral("&Anleitung..."));
+    EXPECT_EQ(menu(m, "MnuHelp")->actions().at(1)->text(), QStringLiteral("&FAQ..."));
+    EXPECT_FALSE(action(m, "MnuAutoHang")->isVisible());
+    EXPECT_TRUE(action(m, "MnuCityZone")->isChecked());
     // Every named item carries its name.
     for (const char* name : {"MnuManuellStarten", "MnuWU82", "MnuTOnline", "MnuBuendelung", "MnuBeenden"})
         EXPECT_NE(m.findChild<QAction*>(QLatin1String(name)), nullptr) << name;
@@ -128,16 +130,16 @@ TEST_F(FrmMainTest, PopupMenuHasItsItemsInOrder)
 TEST_F(FrmMainTest, IdleWindowShowsZeroFigures)
 {
     TFrmMain& m = start();
-    EXPECT_EQ(m.LblBetrag->text(), QStringLiteral("0,00"));
-    EXPECT_EQ(m.LblEinheiten->text(), QStringLiteral("0"));
-    EXPECT_EQ(m.LblZeit->text(), QStringLiteral("00:00:00"));
-    EXPECT_EQ(m.LblCountDown->text(), QStringLiteral("0:00"));
-    EXPECT_EQ(m.LblTarif->text(), QString());
-    EXPECT_EQ(m.LblTarif2->text(), QStringLiteral("Tarif"));
-    EXPECT_EQ(m.LblTaktomat->text(), QStringLiteral("Taktomat Pro"));
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("0"));
+    EXPECT_EQ(label(m, "LblZeit")->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("0:00"));
+    EXPECT_EQ(label(m, "LblTarif")->text(), QString());
+    EXPECT_EQ(label(m, "LblTarif2")->text(), QStringLiteral("Tarif"));
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Taktomat Pro"));
     EXPECT_TRUE(tray.shown);
-    EXPECT_EQ(m.TrayIcon1->toolTip(), QStringLiteral("Taktomat"));
-    EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp);
+    EXPECT_EQ(trayIcon(m)->toolTip(), QStringLiteral("Taktomat"));
+    EXPECT_EQ(trayIcon(m)->popupMenu(), menu(m, "MnuPopUp"));
 }
 
 } // namespace

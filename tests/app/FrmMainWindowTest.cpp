@@ -17,7 +17,8 @@ void send(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint local)
 TEST_F(FrmMainTest, DraggingOnPanelAndLabelsMovesTheWindow)
 {
     TFrmMain& m = start();
-    for (QWidget* w : std::initializer_list<QWidget*>{m.LblBetrag, m.PnlMain, m.LblTaktomat}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{label(m, "LblBetrag"), control<QWidget>(m, "PnlMain"),
+                                                      label(m, "LblTaktomat")}) {
         const QPoint before = m.pos();
         send(w, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
         send(w, QEvent::MouseMove, Qt::LeftButton, {15, 25});
@@ -26,81 +27,81 @@ TEST_F(FrmMainTest, DraggingOnPanelAndLabelsMovesTheWindow)
     }
     // The right button never drags, nor does a press on the start button.
     const QPoint before = m.pos();
-    send(m.LblZeit, QEvent::MouseButtonPress, Qt::RightButton, {5, 5});
-    send(m.LblZeit, QEvent::MouseMove, Qt::RightButton, {50, 50});
-    send(m.LblZeit, QEvent::MouseButtonRelease, Qt::RightButton, {50, 50});
-    send(m.BtnStartStop, QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
-    send(m.BtnStartStop, QEvent::MouseMove, Qt::LeftButton, {50, 50});
-    send(m.BtnStartStop, QEvent::MouseButtonRelease, Qt::LeftButton, {50, 50});
+    send(label(m, "LblZeit"), QEvent::MouseButtonPress, Qt::RightButton, {5, 5});
+    send(label(m, "LblZeit"), QEvent::MouseMove, Qt::RightButton, {50, 50});
+    send(label(m, "LblZeit"), QEvent::MouseButtonRelease, Qt::RightButton, {50, 50});
+    send(startStopButton(m), QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    send(startStopButton(m), QEvent::MouseMove, Qt::LeftButton, {50, 50});
+    send(startStopButton(m), QEvent::MouseButtonRelease, Qt::LeftButton, {50, 50});
     EXPECT_EQ(m.pos(), before);
 }
 
 TEST_F(FrmMainTest, DoubleClickOnTheFiguresHidesTheStartButton)
 {
     TFrmMain& m = start();
-    const int betragX = m.LblBetrag->x();
-    send(m.LblBetrag, QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5});
-    EXPECT_TRUE(m.FrmOptions->ChkAusblenden->isChecked());
+    const int betragX = label(m, "LblBetrag")->x();
+    send(label(m, "LblBetrag"), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5});
+    EXPECT_TRUE(m.options().ChkAusblenden->isChecked());
     EXPECT_EQ(m.width(), 173);
-    EXPECT_EQ(m.PnlMain->width(), 171);
-    EXPECT_TRUE(m.BtnStartStop->isHidden());
-    EXPECT_EQ(m.LblBetrag->x(), betragX - 29);
-    EXPECT_EQ(m.LblTaktomat->x(), 4) << "the name stays where it is";
-    send(m.LblTaktomat, QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5});
+    EXPECT_EQ(control<QWidget>(m, "PnlMain")->width(), 171);
+    EXPECT_TRUE(startStopButton(m)->isHidden());
+    EXPECT_EQ(label(m, "LblBetrag")->x(), betragX - 29);
+    EXPECT_EQ(label(m, "LblTaktomat")->x(), 4) << "the name stays where it is";
+    send(label(m, "LblTaktomat"), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5});
     EXPECT_EQ(m.width(), 202);
-    EXPECT_FALSE(m.BtnStartStop->isHidden());
-    EXPECT_EQ(m.LblBetrag->x(), betragX);
+    EXPECT_FALSE(startStopButton(m)->isHidden());
+    EXPECT_EQ(label(m, "LblBetrag")->x(), betragX);
     // A double-click on the tariff letter swaps tariff and zone instead.
-    send(m.LblTarif, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 2});
+    send(label(m, "LblTarif"), QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 2});
     EXPECT_EQ(m.width(), 202);
-    EXPECT_FALSE(m.LblZone->isHidden());
+    EXPECT_FALSE(label(m, "LblZone")->isHidden());
 }
 
 TEST_F(FrmMainTest, HidingToTheTrayAndBack)
 {
     TFrmMain& m = start();
     m.show();
-    m.MnuMinimieren->trigger();
-    EXPECT_TRUE(m.MainHidden);
+    action(m, "MnuMinimieren")->trigger();
+    EXPECT_TRUE(m.mainHidden());
     EXPECT_FALSE(m.isVisible());
-    EXPECT_EQ(m.MnuMinimieren->text(), QStringLiteral("&Wiederherstellen"));
-    EXPECT_EQ(m.MnuPopUp->defaultAction(), m.MnuMinimieren);
+    EXPECT_EQ(action(m, "MnuMinimieren")->text(), QStringLiteral("&Wiederherstellen"));
+    EXPECT_EQ(menu(m, "MnuPopUp")->defaultAction(), action(m, "MnuMinimieren"));
     tray.doubleClick();
-    EXPECT_FALSE(m.MainHidden);
+    EXPECT_FALSE(m.mainHidden());
     EXPECT_TRUE(m.isVisible());
-    EXPECT_EQ(m.MnuMinimieren->text(), QStringLiteral("Mi&nimieren"));
-    EXPECT_EQ(m.MnuPopUp->defaultAction(), nullptr);
+    EXPECT_EQ(action(m, "MnuMinimieren")->text(), QStringLiteral("Mi&nimieren"));
+    EXPECT_EQ(menu(m, "MnuPopUp")->defaultAction(), nullptr);
 }
 
 TEST_F(FrmMainTest, ModalWindowsAreFramed)
 {
     TFrmMain& m = start();
     bool onTopWhileOpen = true;
-    QMenu* trayMenuWhileOpen = m.MnuPopUp;
+    QMenu* trayMenuWhileOpen = menu(m, "MnuPopUp");
     dialogs.onExec = [&](QDialog&) {
         onTopWhileOpen = m.windowFlags() & Qt::WindowStaysOnTopHint;
-        trayMenuWhileOpen = m.TrayIcon1->popupMenu();
+        trayMenuWhileOpen = trayIcon(m)->popupMenu();
         return int(QDialog::Accepted);
     };
-    m.MnuTarifbersicht->trigger();
+    action(m, "MnuTarifbersicht")->trigger();
     EXPECT_FALSE(onTopWhileOpen);
     EXPECT_EQ(trayMenuWhileOpen, nullptr);
     EXPECT_TRUE(m.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp);
+    EXPECT_EQ(trayIcon(m)->popupMenu(), menu(m, "MnuPopUp"));
     EXPECT_EQ(dialogs.executed.back(), QStringLiteral("FrmTarif"));
 
     // With "Immer im Vordergrund" cleared the window stays normal afterwards.
-    m.FrmOptions->ChkImmerVorne->setChecked(false);
-    m.MnuKonfigurieren->trigger();
+    m.options().ChkImmerVorne->setChecked(false);
+    action(m, "MnuKonfigurieren")->trigger();
     EXPECT_EQ(dialogs.executed.back(), QStringLiteral("FrmOptions"));
     EXPECT_FALSE(m.windowFlags() & Qt::WindowStaysOnTopHint);
-    m.FrmOptions->ChkImmerVorne->setChecked(true);
-    m.MnuKonfigurieren->trigger();
+    m.options().ChkImmerVorne->setChecked(true);
+    action(m, "MnuKonfigurieren")->trigger();
     EXPECT_TRUE(m.windowFlags() & Qt::WindowStaysOnTopHint);
 
     // Hidden to the tray, the form style is left alone.
-    m.MnuMinimieren->trigger();
-    m.MnuTarifbersicht->trigger();
+    action(m, "MnuMinimieren")->trigger();
+    action(m, "MnuTarifbersicht")->trigger();
     EXPECT_TRUE(onTopWhileOpen);
     EXPECT_EQ(trayMenuWhileOpen, nullptr);
 }
@@ -139,42 +140,42 @@ TEST_F(FrmMainTest, OptionsOkKeepsTheButtonOfAConnectionCallDisabled)
     TFrmMain& m = start();
     dialogs.onExec = [](QDialog&) { return int(QDialog::Accepted); };
     startManualCall();
-    m.MnuKonfigurieren->trigger();
-    EXPECT_TRUE(m.BtnStartStop->isEnabled()) << "a manual call keeps its button";
-    EXPECT_TRUE(m.MnuManuellStarten->isEnabled());
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_TRUE(startStopButton(m)->isEnabled()) << "a manual call keeps its button";
+    EXPECT_TRUE(action(m, "MnuManuellStarten")->isEnabled());
     startManualCall();
     // A call of a dial-up connection.
-    m.Call.ManualCall = false;
-    m.Call.Online = true;
-    m.MnuKonfigurieren->trigger();
-    EXPECT_FALSE(m.BtnStartStop->isEnabled());
-    EXPECT_FALSE(m.MnuManuellStarten->isEnabled());
-    m.Call.Online = false;
+    call(m).ManualCall = false;
+    call(m).Online = true;
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_FALSE(startStopButton(m)->isEnabled());
+    EXPECT_FALSE(action(m, "MnuManuellStarten")->isEnabled());
+    call(m).Online = false;
 }
 
 TEST_F(FrmMainTest, HelpTextsOpenInTheEditorOrAreReportedMissing)
 {
     TFrmMain& m = start();
-    m.MnuFAQ->trigger();
+    action(m, "MnuFAQ")->trigger();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("FAQ.TXT ist nicht vorhanden!"));
-    m.MnuTaktomatTxt->trigger();
+    action(m, "MnuTaktomatTxt")->trigger();
     EXPECT_EQ(dialogs.messages.back().text, QStringLiteral("TAKTOMAT.TXT ist nicht vorhanden!"));
     QFile faq(dir.filePath("FAQ.TXT"));
     ASSERT_TRUE(faq.open(QIODevice::WriteOnly));
     faq.close();
-    m.MnuFAQ->trigger();
+    action(m, "MnuFAQ")->trigger();
     EXPECT_EQ(launcher.opened, QStringList{dir.filePath("FAQ.TXT")});
 }
 
 TEST_F(FrmMainTest, AnalyzerStartsOnlyWithAPath)
 {
     TFrmMain& m = start();
-    m.MnuAnalyzer->trigger();
+    action(m, "MnuAnalyzer")->trigger();
     EXPECT_TRUE(launcher.started.empty());
-    m.FrmOptions->EdtAnalyzer->setText(QStringLiteral("/opt/auswertix/auswertix"));
-    m.MnuAnalyzer->trigger();
+    m.options().EdtAnalyzer->setText(QStringLiteral("/opt/auswertix/auswertix"));
+    action(m, "MnuAnalyzer")->trigger();
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].arguments, QStringList());
 }
@@ -184,7 +185,7 @@ TEST_F(FrmMainTest, TrayClickAndRightClick)
     TFrmMain& m = start();
     m.show();
     tray.click(); // brings the window forward; must not hide or toggle anything
-    EXPECT_FALSE(m.MainHidden);
+    EXPECT_FALSE(m.mainHidden());
     EXPECT_TRUE(m.isVisible());
 }
 
@@ -195,8 +196,8 @@ TEST_F(FrmMainTest, QuittingDuringACallCompletesTheLogLineOnce)
     startManualCall();
     for (int i = 0; i < 100; ++i)
         tick();
-    m.MnuBeenden->trigger();
-    EXPECT_FALSE(m.Call.Online);
+    action(m, "MnuBeenden")->trigger();
+    EXPECT_FALSE(call(m).Online);
     EXPECT_EQ(titles.title(7), QStringLiteral("Editor")) << "the other window gets its title back";
     main.reset(); // the destructor must not write a second line
     QFile log(dir.filePath("taktomat.LOG"));

@@ -21,10 +21,16 @@ void writeFile(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
+// The radio items after the submenu's two fixed items.
+QList<QAction*> logFileItems(const TFrmMain& m)
+{
+    return menu(m, "MnuLogDateien")->actions().mid(2);
+}
+
 QStringList logMenuItems(const TFrmMain& m)
 {
     QStringList names;
-    for (QAction* a : m.LogFileMenuItems)
+    for (QAction* a : logFileItems(m))
         names << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
     return names;
 }
@@ -32,8 +38,8 @@ QStringList logMenuItems(const TFrmMain& m)
 QStringList choiceList(const TFrmMain& m)
 {
     QStringList items;
-    for (int i = 0; i < m.FrmOptions->CbxLogdatei->count(); ++i)
-        items << m.FrmOptions->CbxLogdatei->itemText(i);
+    for (int i = 0; i < m.options().CbxLogdatei->count(); ++i)
+        items << m.options().CbxLogdatei->itemText(i);
     return items;
 }
 
@@ -46,8 +52,8 @@ TEST_F(FrmMainTest, FirstStartCreatesTheDefaultLogFile)
     EXPECT_EQ(logMenuItems(m), QStringList{"taktomat*"});
     EXPECT_EQ(choiceList(m), (QStringList{"(Kontextmenü)", "taktomat"}));
     // The submenu holds its two fixed items, then the log files.
-    ASSERT_EQ(m.MnuLogDateien->actions().size(), 3);
-    EXPECT_EQ(m.MnuLogDateien->actions().at(2), m.LogFileMenuItems[0]);
+    ASSERT_EQ(menu(m, "MnuLogDateien")->actions().size(), 3);
+    EXPECT_EQ(menu(m, "MnuLogDateien")->actions().at(1), action(m, "MnuNewLog"));
 }
 
 TEST_F(FrmMainTest, LogAndInterimFileThroughACall)
@@ -65,7 +71,7 @@ TEST_F(FrmMainTest, LogAndInterimFileThroughACall)
     EXPECT_EQ(readAll(log), kHeader + expectedOpening);
     EXPECT_EQ(readAll(interim), "10:00:00 00:00:00 C V   1   0,12\r\n");
 
-    ASSERT_TRUE(tickUntil([&] { return m.Call.Units == 2; }));
+    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
     EXPECT_EQ(readAll(interim), "10:01:30 00:01:30 C V   2   0,24\r\n");
     EXPECT_EQ(readAll(log), kHeader + expectedOpening) << "the log is only appended to at start and end";
     tick();
@@ -80,7 +86,7 @@ TEST_F(FrmMainTest, ASecondCallDoesNotInheritTheLastOnlineTime)
 {
     TFrmMain& m = start();
     startManualCall();
-    ASSERT_TRUE(tickUntil([&] { return m.LblZeit->text() == "00:03:30"; }));
+    ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:03:30"; }));
     startManualCall();
     clock.advanceSeconds(60);
     startManualCall();
@@ -100,7 +106,7 @@ TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
     writeFile(dir.filePath("notes.txt"), "x");
     QDir(dir.path()).mkdir("folder.LOG");
     TFrmMain& m = start();
-    EXPECT_EQ(m.LogFileList, (QStringList{"alpha", "Beta", "taktomat"}));
+    EXPECT_EQ(m.logFileNames(), (QStringList{"alpha", "Beta", "taktomat"}));
     EXPECT_EQ(logMenuItems(m), (QStringList{"alpha", "Beta", "taktomat*"}));
     QStringList choices = choiceList(m);
     ASSERT_EQ(choices.takeFirst(), QStringLiteral("(Kontextmenü)"));
@@ -109,9 +115,9 @@ TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
 
     // Choosing another file moves the check mark; the click is handled once the
     // menu has let go of the item.
-    m.LogFileMenuItems[1]->trigger();
+    logFileItems(m).at(1)->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(m.Call.LogFileName, dir.filePath("Beta.LOG"));
+    EXPECT_EQ(call(m).LogFileName, dir.filePath("Beta.LOG"));
     EXPECT_EQ(logMenuItems(m), (QStringList{"alpha", "Beta*", "taktomat"}));
     startManualCall();
     startManualCall();
@@ -138,17 +144,17 @@ TEST_F(FrmMainTest, NewLogFileDialog)
         {"Abgebrochen", false, "Vorhanden.LOG"},
     };
     for (const Case& c : cases) {
-        QMenu* trayMenuWhileOpen = m.MnuPopUp;
+        QMenu* trayMenuWhileOpen = menu(m, "MnuPopUp");
         dialogs.onExec = [&](QDialog& d) {
-            trayMenuWhileOpen = m.TrayIcon1->popupMenu();
+            trayMenuWhileOpen = trayIcon(m)->popupMenu();
             d.findChild<QLineEdit*>("EdtName")->setText(QString::fromLatin1(c.typed));
             return int(c.ok ? QDialog::Accepted : QDialog::Rejected);
         };
-        m.MnuNewLog->trigger();
+        action(m, "MnuNewLog")->trigger();
         EXPECT_EQ(dialogs.executed.back(), QStringLiteral("FrmNewFile")) << c.typed;
         EXPECT_EQ(trayMenuWhileOpen, nullptr) << c.typed;
-        EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp) << c.typed;
-        EXPECT_EQ(apppaths::fileName(m.Call.LogFileName).toStdString(), c.activeAfter) << c.typed;
+        EXPECT_EQ(trayIcon(m)->popupMenu(), menu(m, "MnuPopUp")) << c.typed;
+        EXPECT_EQ(apppaths::fileName(call(m).LogFileName).toStdString(), c.activeAfter) << c.typed;
     }
     EXPECT_EQ(readAll(dir.filePath("Neu.LOG")), kHeader);
     EXPECT_FALSE(QFile::exists(dir.filePath("Abgebrochen.LOG")));
@@ -174,7 +180,7 @@ TEST_F(FrmMainTest, RecoveryCompletesAnInterruptedEntryOnce)
     EXPECT_FALSE(QFile::exists(dir.filePath("taktomat.ERR")));
     m.PrepareLogFile();
     EXPECT_EQ(dialogs.messages.size(), 1u) << "the message comes once";
-    EXPECT_TRUE(m.Call.LogEnabled);
+    EXPECT_TRUE(call(m).LogEnabled);
 }
 
 TEST_F(FrmMainTest, RecoveryWithAnEmptyInterimLine)
@@ -226,11 +232,11 @@ TEST_F(FrmMainTest, LogFailuresAreReportedAndSwitchLoggingOff)
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
         EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error) << c.what;
         EXPECT_EQ(dialogs.messages[0].text.toStdString(), c.message) << c.what;
-        EXPECT_FALSE(m.Call.LogEnabled) << c.what;
+        EXPECT_FALSE(call(m).LogEnabled) << c.what;
         // Metering goes on without a log. Nothing more is written; only a log file
         // that cannot be created is tried again, and reported, when the call ends.
         if (!c.callStarts) startManualCall();
-        ASSERT_TRUE(tickUntil([&] { return m.Call.Units == 2; })) << c.what;
+        ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; })) << c.what;
         startManualCall();
         EXPECT_EQ(dialogs.messages.size(), c.callStarts ? 1u : 2u) << c.what;
         EXPECT_EQ(dialogs.messages.back().text.toStdString(), c.message) << c.what;
@@ -248,7 +254,7 @@ TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)
     writeFile(dir.filePath("taktomat.ERR"), "10:04:30 00:04:30 C V   4   0,48\r\n");
     TFrmMain& m = start();
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_FALSE(m.Call.LogEnabled);
+    EXPECT_FALSE(call(m).LogEnabled);
     EXPECT_TRUE(QFile::exists(dir.filePath("taktomat.ERR"))) << "its line is the only copy";
 }
 

@@ -26,6 +26,16 @@ TEST(PlatformInstance, FakesReplaceTheRealLayersForTheirLifetime)
     expectInstalledForItsLifetime<FakeDialogs, Dialogs, ScreenDialogs>();
 }
 
+TEST(PlatformInstance, AnInnerFakeGivesBackTheOuterOne)
+{
+    FakeSignalPlayer outer;
+    {
+        FakeSignalPlayer inner;
+        EXPECT_EQ(&SignalPlayer::instance(), static_cast<SignalPlayer*>(&inner));
+    }
+    EXPECT_EQ(&SignalPlayer::instance(), static_cast<SignalPlayer*>(&outer));
+}
+
 TEST(FakeDialogs, AnswersFromItsQueuesThenLikeACancellingUser)
 {
     FakeDialogs dialogs;

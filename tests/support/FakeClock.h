@@ -2,17 +2,16 @@
 
 #include "platform/Clock.h"
 
-// A clock that stands still until the test moves it; installs itself as the
+// A clock that stands still until the test moves it; installs itself in place of the
 // program-wide clock for its lifetime.
 class FakeClock : public Clock
 {
 public:
-    explicit FakeClock(TDateTime start = 0) : m_now(start) { Clock::setInstance(this); }
+    explicit FakeClock(TDateTime start = 0) : m_now(start) {}
     FakeClock(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
         : FakeClock(datetime::encodeDate(y, mo, d) + datetime::encodeTime(h, mi, s, ms))
     {
     }
-    ~FakeClock() override { Clock::setInstance(nullptr); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
@@ -23,4 +22,5 @@ public:
 
 private:
     TDateTime m_now;
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };

@@ -11,7 +11,7 @@
 #include "platform/Dialogs.h"
 
 // Records what the program says and answers its questions from queues the test
-// fills; installs itself as the program-wide dialogs for its lifetime.
+// fills; installs itself in place of the program-wide dialogs for its lifetime.
 // An empty queue answers like a user who cancels: No, nothing entered, no file.
 class FakeDialogs : public Dialogs
 {
@@ -34,8 +34,7 @@ public:
         QString initial;
     };
 
-    FakeDialogs() { Dialogs::setInstance(this); }
-    ~FakeDialogs() override { Dialogs::setInstance(nullptr); }
+    FakeDialogs() {}
     FakeDialogs(const FakeDialogs&) = delete;
     FakeDialogs& operator=(const FakeDialogs&) = delete;
 
@@ -82,4 +81,5 @@ private:
         queue.pop_front();
         return value;
     }
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };

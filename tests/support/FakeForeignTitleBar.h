@@ -10,14 +10,13 @@
 #include "platform/ForeignTitleBar.h"
 
 // A set of windows with titles and a foreground window that the test chooses;
-// installs itself as the program-wide title bar access for its lifetime.
+// installs itself in place of the program-wide title bar access for its lifetime.
 // foregroundTopLevel() returns the foreground window as set: the owner chain is
 // the real backend's business.
 class FakeForeignTitleBar : public ForeignTitleBar
 {
 public:
-    FakeForeignTitleBar() { ForeignTitleBar::setInstance(this); }
-    ~FakeForeignTitleBar() override { ForeignTitleBar::setInstance(nullptr); }
+    FakeForeignTitleBar() {}
     FakeForeignTitleBar(const FakeForeignTitleBar&) = delete;
     FakeForeignTitleBar& operator=(const FakeForeignTitleBar&) = delete;
 
@@ -52,4 +51,7 @@ public:
     std::map<WindowId, QString> windows;
     WindowId foreground = 0;
     std::vector<std::pair<WindowId, QString>> titlesSet; // every successful setTitle
+
+private:
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };

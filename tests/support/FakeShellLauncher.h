@@ -8,7 +8,7 @@
 #include "platform/ShellLauncher.h"
 
 // Records documents opened and programs started or ended instead of running
-// them; installs itself as the program-wide launcher for its lifetime.
+// them; installs itself in place of the program-wide launcher for its lifetime.
 class FakeShellLauncher : public ShellLauncher
 {
 public:
@@ -21,8 +21,7 @@ public:
         qint64 pid; // what startProgram returned
     };
 
-    FakeShellLauncher() { ShellLauncher::setInstance(this); }
-    ~FakeShellLauncher() override { ShellLauncher::setInstance(nullptr); }
+    FakeShellLauncher() {}
     FakeShellLauncher(const FakeShellLauncher&) = delete;
     FakeShellLauncher& operator=(const FakeShellLauncher&) = delete;
 
@@ -48,4 +47,7 @@ public:
     QStringList opened;
     std::vector<Start> started;
     std::vector<qint64> terminated;
+
+private:
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };

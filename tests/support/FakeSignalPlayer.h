@@ -7,13 +7,12 @@
 
 #include "platform/SignalPlayer.h"
 
-// Records beeps and played files instead of sounding them; installs itself as
+// Records beeps and played files instead of sounding them; installs itself in place of
 // the program-wide player for its lifetime.
 class FakeSignalPlayer : public SignalPlayer
 {
 public:
-    FakeSignalPlayer() { SignalPlayer::setInstance(this); }
-    ~FakeSignalPlayer() override { SignalPlayer::setInstance(nullptr); }
+    FakeSignalPlayer() {}
     FakeSignalPlayer(const FakeSignalPlayer&) = delete;
     FakeSignalPlayer& operator=(const FakeSignalPlayer&) = delete;
 
@@ -33,4 +32,7 @@ public:
     int beeps = 0;
     QStringList played;
     std::function<bool(const QString&)> playResult; // empty: every file plays
+
+private:
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };

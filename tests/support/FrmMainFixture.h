@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/FrmMain.h"
+#include "support/FrmMainAccess.h"
 #include "config/FrmOptions.h"
 #include "platform/AppPaths.h"
 #include "platform/Formats.h"
@@ -48,7 +48,6 @@ protected:
         clock.set(at);
         FrmMainStart s;
         s.arguments = args;
-        s.exitIfRunning = false;
         s.tray = &tray;
         main = std::make_unique<TFrmMain>(s);
         return *main;
@@ -59,7 +58,7 @@ protected:
         return datetime::encodeDate(y, mo, d) + datetime::encodeTime(h, mi, s);
     }
 
-    void startManualCall() { main->BtnStartStop->click(); }
+    void startManualCall() { startStopButton(*main)->click(); }
 
     // One tick of the 988 ms timer.
     void tick(long long ms = 988)

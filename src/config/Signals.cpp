@@ -1,0 +1,29 @@
+#include "config/Signals.h"
+
+#include "platform/SignalPlayer.h"
+
+SoundMode soundModeFromIndex(int index)
+{
+    switch (index) {
+    case int(SoundMode::Beep):
+        return SoundMode::Beep;
+    case int(SoundMode::File):
+        return SoundMode::File;
+    default:
+        return SoundMode::Silent;
+    }
+}
+
+void sound(SignalPlayer& player, SoundMode mode, const QString& file)
+{
+    switch (mode) {
+    case SoundMode::File:
+        if (!player.playFile(file)) player.beep();
+        break;
+    case SoundMode::Beep:
+        player.beep();
+        break;
+    case SoundMode::Silent:
+        break;
+    }
+}
