@@ -10,8 +10,11 @@ target_sources(taktomat_core PRIVATE
 )
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DialUpServiceFactory.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerHook.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerSecretAgent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerService.cpp
 )
+# The NetworkManager backend talks to the system bus.
+target_link_libraries(taktomat_gui PUBLIC Qt6::DBus)
 
 # Plays the other side of the simulated service; lives beside the program.
 add_executable(taktomat-dialsim ${CMAKE_CURRENT_LIST_DIR}/dialsim_main.cpp)

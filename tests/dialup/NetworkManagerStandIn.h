@@ -1,0 +1,391 @@
+#pragma once
+
+#include <memory>
+#include <sys/prctl.h>
+#include <csignal>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+
+#include "dialup/NetworkManagerSecretAgent.h"
+
+// A system bus of the test's own: dbus-daemon with a configuration written for
+// it, listening in a temporary folder, ended by its process id. A child that
+// outlives a crashed test would hold nothing but that folder, and the kernel
+// ends it with the test (parent-death signal).
+class PrivateSystemBus
+{
+public:
+    ~PrivateSystemBus() { stop(); }
+
+    // The reason when the tools are missing; empty when they are there.
+    static QString missingTools()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            return QStringLiteral("dbus-daemon is not installed");
+        if (!QFile::exists(QStringLiteral("/usr/bin/python3")) ||
+            QProcess::execute(QStringLiteral("/usr/bin/python3"), {"-c", "import dbusmock"}) != 0)
+            return QStringLiteral("python3-dbusmock is not installed");
+        return {};
+    }
+
+    // Starts the daemon and puts its address into DBUS_SYSTEM_BUS_ADDRESS, before
+    // anything in the process has opened the system bus.
+    bool start(QString* error)
+    {
+        if (!m_dir.isValid()) return fail(error, QStringLiteral("no temporary folder"));
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(error, QStringLiteral("cannot write the bus configuration"));
+        file.write(
+            QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_type="method_return"/>
+    <allow send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="signal"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+  </policy>
+</busconfig>
+)")
+                .arg(m_dir.filePath(QStringLiteral("socket")))
+                .toUtf8());
+        file.close();
+
+        m_daemon = std::make_unique<QProcess>();
+        dieWithParent(*m_daemon);
+        m_daemon->start(QStringLiteral("dbus-daemon"),
+                        {QStringLiteral("--config-file=") + config, "--nofork", "--print-address=1"});
+        if (!m_daemon->waitForStarted(10000)) return fail(error, QStringLiteral("dbus-daemon did not start"));
+        const QDeadlineTimer deadline(10000);
+        while (!m_daemon->canReadLine() && !deadline.hasExpired())
+            m_daemon->waitForReadyRead(100);
+        m_address = m_daemon->readLine().trimmed();
+        if (m_address.isEmpty())
+            return fail(error, QStringLiteral("dbus-daemon gave no address: ") +
+                                   QString::fromLocal8Bit(m_daemon->readAllStandardError()));
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address);
+        return true;
+    }
+
+    void stop() { end(m_daemon); }
+
+    QByteArray address() const { return m_address; }
+
+    static void dieWithParent(QProcess& process)
+    {
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
+
+    // Ends a helper of the test by its process id; true when it was running.
+    static bool end(std::unique_ptr<QProcess>& process)
+    {
+        const bool running = process && process->state() != QProcess::NotRunning;
+        if (running) {
+            process->terminate();
+            if (!process->waitForFinished(5000)) process->kill();
+            process->waitForFinished(5000);
+        }
+        process.reset();
+        return running;
+    }
+
+private:
+    static bool fail(QString* error, const QString& reason)
+    {
+        if (error) *error = reason;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_daemon;
+    QByteArray m_address;
+};
+
+// One method of a mock object as the mock's AddObject takes it.
+struct MockMethod
+{
+    QString name, inSignature, outSignature, code;
+};
+Q_DECLARE_METATYPE(MockMethod)
+inline QDBusArgument& operator<<(QDBusArgument& arg, const MockMethod& m)
+{
+    arg.beginStructure();
+    arg << m.name << m.inSignature << m.outSignature << m.code;
+    arg.endStructure();
+    return arg;
+}
+inline const QDBusArgument& operator>>(const QDBusArgument& arg, MockMethod& m)
+{
+    arg.beginStructure();
+    arg >> m.name >> m.inSignature >> m.outSignature >> m.code;
+    arg.endStructure();
+    return arg;
+}
+
+// NetworkManager as python3-dbusmock's template plays it, on the system bus
+// (the private one of the test), run with Debian's own python3, which has the
+// package. The helpers drive it the way NetworkManager would behave.
+class NetworkManagerStandIn
+{
+public:
+    static constexpr uint Activating = 1, Activated = 2, Deactivating = 3, Deactivated = 4;
+    static inline const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+    static inline const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
+    static inline const QString kMain = QStringLiteral("/org/freedesktop");
+    static inline const QString kManager = QStringLiteral("/org/freedesktop/NetworkManager");
+    static inline const QString kAgentManager =
+        QStringLiteral("/org/freedesktop/NetworkManager/AgentManager");
+    static inline const QString kActiveInterface =
+        QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+
+    NetworkManagerStandIn()
+    {
+        qDBusRegisterMetaType<MockMethod>();
+        qDBusRegisterMetaType<QList<MockMethod>>();
+        NetworkManagerSecretAgent::registerTypes();
+    }
+    ~NetworkManagerStandIn() { stop(); }
+
+    bool start(QString* error)
+    {
+        m_log = m_dir.filePath(QStringLiteral("mock.log"));
+        m_mock = std::make_unique<QProcess>();
+        PrivateSystemBus::dieWithParent(*m_mock);
+        m_mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_mock->setStandardOutputFile(QProcess::nullDevice());
+        m_mock->start(QStringLiteral("/usr/bin/python3"),
+                      {"-m", "dbusmock", "--system", "-t", "networkmanager", "-l", m_log});
+        if (!m_mock->waitForStarted(10000)) return fail(error, QStringLiteral("the mock did not start"));
+        if (!QTest::qWaitFor([] { return bus().interface()->isServiceRegistered(kService).value(); }, 20000))
+            return fail(error, QStringLiteral("the mock did not take its name"));
+        return true;
+    }
+
+    // Ends the mock and waits (bounded) until its name is free for the next one.
+    void stop()
+    {
+        if (PrivateSystemBus::end(m_mock))
+            (void)QTest::qWaitFor([] { return !bus().interface()->isServiceRegistered(kService).value(); },
+                                  5000);
+    }
+
+    static QDBusConnection bus() { return QDBusConnection::systemBus(); }
+
+    // A saved profile; more settings (a "bluetooth" type, a stored user name)
+    // come in extra.
+    QString addProfile(const QString& id, const QString& type, NmSettings extra = {})
+    {
+        extra[QStringLiteral("connection")].insert(QStringLiteral("id"), id);
+        extra[QStringLiteral("connection")].insert(QStringLiteral("type"), type);
+        return call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
+                    QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+                    QStringLiteral("AddConnection"), {QVariant::fromValue(extra)})
+            .value<QDBusObjectPath>()
+            .path();
+    }
+
+    QString addEthernetDevice(const QString& name)
+    {
+        return call(kMain, kMock, QStringLiteral("AddEthernetDevice"), {name, name, 30}).toString();
+    }
+
+    QString addActive(const QString& profilePath, const QString& name, uint state,
+                      const QStringList& devices = {})
+    {
+        return call(kMain, kMock, QStringLiteral("AddActiveConnection"),
+                    {devices, profilePath, QStringLiteral("/"), name, state})
+            .toString();
+    }
+
+    // The state property and, with a reason, the state signal, as NetworkManager sends both.
+    void setState(const QString& activePath, uint state, std::optional<uint> reason)
+    {
+        call(kMain, kMock, QStringLiteral("SetProperty"),
+             {activePath, kActiveInterface, QStringLiteral("State"),
+              QVariant::fromValue(QDBusVariant(state))});
+        if (reason)
+            call(activePath, kMock, QStringLiteral("EmitSignal"),
+                 {kActiveInterface, QStringLiteral("StateChanged"), QStringLiteral("uu"),
+                  QVariantList{QVariant(state), QVariant(*reason)}});
+    }
+
+    // Replaces the manager's list of active connections, as when one goes away.
+    void setActiveList(const QStringList& paths)
+    {
+        QList<QDBusObjectPath> list;
+        for (const QString& p : paths)
+            list << QDBusObjectPath(p);
+        call(kMain, kMock, QStringLiteral("SetProperty"),
+             {kManager, kService, QStringLiteral("ActiveConnections"),
+              QVariant::fromValue(QDBusVariant(QVariant::fromValue(list)))});
+    }
+
+    QStringList activeList()
+    {
+        const QVariant v = call(kManager, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("Get"), {kService, QStringLiteral("ActiveConnections")});
+        QStringList paths;
+        for (const QDBusObjectPath& p : qdbus_cast<QList<QDBusObjectPath>>(v.value<QDBusVariant>().variant()))
+            paths << p.path();
+        return paths;
+    }
+
+    // The agent manager, which the template lacks, and a way for the stand-in to
+    // ask a registered agent for secrets as NetworkManager does: from its own
+    // bus name, with the profile's settings.
+    void addAgentManager()
+    {
+        const QString iface = QStringLiteral("org.freedesktop.NetworkManager.AgentManager");
+        const QList<MockMethod> methods = {
+            {QStringLiteral("Register"), QStringLiteral("s"), QString(), QString()},
+            {QStringLiteral("RegisterWithCapabilities"), QStringLiteral("su"), QString(), QString()},
+            {QStringLiteral("Unregister"), QString(), QString(), QString()},
+            {QStringLiteral("AskAgent"), QStringLiteral("sosu"), QStringLiteral("a{sa{sv}}"),
+             QStringLiteral("c = objects[args[1]]\n"
+                            "ret = self.connection.call_blocking(args[0], "
+                            "'/org/freedesktop/NetworkManager/SecretAgent', "
+                            "'org.freedesktop.NetworkManager.SecretAgent', 'GetSecrets', 'a{sa{sv}}osasu', "
+                            "(c.ConnectionGetSettings(c), args[1], args[2], dbus.Array([], signature='s'), "
+                            "args[3]))\n")},
+        };
+        call(kMain, kMock, QStringLiteral("AddObject"),
+             {kAgentManager, iface, QVariantMap(), QVariant::fromValue(methods)});
+    }
+
+    // NetworkManager asking the agent at agentName for the secrets of a profile;
+    // the reply comes while the caller lets the event loop run.
+    QDBusPendingCall askAgent(const QString& agentName, const QString& profilePath, const QString& setting,
+                              uint flags = 0x5)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            kService, kAgentManager, QStringLiteral("org.freedesktop.NetworkManager.AgentManager"),
+            QStringLiteral("AskAgent"));
+        m << agentName << QVariant::fromValue(QDBusObjectPath(profilePath)) << setting << flags;
+        return bus().asyncCall(m, 10000);
+    }
+
+    // Makes ActivateConnection leave the new connection activating, as a real
+    // dial does (the template's jumps straight to activated).
+    void activateStaysActivating()
+    {
+        call(kManager, kMock, QStringLiteral("AddMethod"),
+             {kService, QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
+              QStringLiteral("ret = dbus.ObjectPath(objects['/org/freedesktop'].AddActiveConnection("
+                             "[], args[0], args[2], 'Dial', dbus.UInt32(1)))")});
+    }
+
+    // Makes ActivateConnection fail with the given D-Bus error, as NetworkManager
+    // does when no device can carry the profile.
+    void refuseActivation(const QString& errorName)
+    {
+        call(kManager, kMock, QStringLiteral("AddMethod"),
+             {kService, QStringLiteral("ActivateConnection"), QStringLiteral("ooo"), QStringLiteral("o"),
+              QStringLiteral("raise dbus.exceptions.DBusException('refused', name='%1')").arg(errorName)});
+    }
+
+    // How often a method of the mock object at path was called, and the
+    // arguments of each call as text.
+    QStringList calls(const QString& path, const QString& method)
+    {
+        QDBusMessage m =
+            QDBusMessage::createMethodCall(kService, path, kMock, QStringLiteral("GetMethodCalls"));
+        m << method;
+        const QDBusMessage reply = bus().call(m, QDBus::Block, 10000);
+        QStringList result;
+        if (reply.type() != QDBusMessage::ReplyMessage) return result;
+        const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            quint64 time = 0;
+            QVariantList args;
+            arg.beginStructure();
+            arg >> time >> args;
+            arg.endStructure();
+            QStringList texts;
+            for (const QVariant& a : args)
+                texts << describe(a);
+            result << texts.join(u' ');
+        }
+        arg.endArray();
+        return result;
+    }
+
+    NmSettings settingsOf(const QString& profilePath)
+    {
+        return qdbus_cast<NmSettings>(
+            call(profilePath, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                 QStringLiteral("GetSettings"), {}));
+    }
+
+    // A round trip the mock does not log: whatever this process sent it before
+    // has been answered, and logged, when it returns.
+    void sync() { calls(kManager, QStringLiteral("Sync")); }
+
+    // The mock's log: one line for every call it answered, property reads included.
+    QByteArray log() const
+    {
+        QFile f(m_log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    QVariant call(const QString& path, const QString& interface, const QString& method,
+                  const QVariantList& args)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, path, interface, method);
+        m.setArguments(args);
+        const QDBusMessage reply = bus().call(m, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            m_lastError = method + QStringLiteral(": ") + reply.errorMessage();
+            return {};
+        }
+        return reply.arguments().value(0);
+    }
+
+    static QString describe(const QVariant& v)
+    {
+        if (v.canConvert<QDBusObjectPath>() && v.userType() == qMetaTypeId<QDBusObjectPath>())
+            return v.value<QDBusObjectPath>().path();
+        if (v.userType() == qMetaTypeId<QDBusArgument>())
+            return QStringLiteral("<%1>").arg(v.value<QDBusArgument>().currentSignature());
+        return v.toString();
+    }
+
+    static bool fail(QString* error, const QString& reason)
+    {
+        if (error) *error = reason;
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_log;
+    std::unique_ptr<QProcess> m_mock;
+    QString m_lastError;
+};
