@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,13 @@
 
 #include "app/CallState.h"
 #include "config/Signals.h"
+#include "dialup/ConnectionMonitor.h"
 #include "dialup/ConnectionProfile.h"
 #include "shell/TitleBarDisplay.h"
 #include "tariff/TariffDecision.h"
 
 class LogFileList;
+class MonitorHost;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -30,8 +33,9 @@ class TrayBackend;
 // How the window is started; tests start it with their own arguments and tray.
 struct FrmMainStart
 {
-    QStringList arguments;       // command-line arguments after the program name
-    TrayBackend* tray = nullptr; // nullptr: the desktop's notification area
+    QStringList arguments;           // command-line arguments after the program name
+    TrayBackend* tray = nullptr;     // nullptr: the desktop's notification area
+    DialUpService* dialUp = nullptr; // nullptr: no dial-up networking; outlives the window
 };
 
 // The main window: the tiny always-on-top panel with the call figures, the
@@ -84,6 +88,7 @@ public:
     std::optional<TConnectionProfile> findProfile(const QString& entryName) const;
     void LoadDialEntries();
     void DialEntry(QAction* sender);
+    void HangUp();
 
     // --- log (FrmMainLog.cpp) ---
     void WriteLogEntry(bool toLog);
@@ -122,6 +127,7 @@ protected:
 private:
     // Tests reach the call record and the handlers' state through it.
     friend struct FrmMainTestAccess;
+    friend class MonitorHost; // carries out the connection monitor's reactions
 
     void buildControls();  // FrmMainLayout.cpp
     void buildPopupMenu(); // FrmMainLayout.cpp
@@ -145,6 +151,9 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;
     QStringList m_startArguments;
+    DialUpService* m_dialUp = nullptr;
+    std::unique_ptr<DialUpService> m_noDialUp;
+    ConnectionMonitor m_monitor;
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;
@@ -190,8 +199,9 @@ private:
     QAction* MnuFAQ = nullptr;
     QAction* MnuMinimieren = nullptr;
     QAction* MnuBeenden = nullptr;
-    QAction* ConnectMenuItem = nullptr; // "Verbinden", when dial-up entries exist
-    QAction* HangUpMenuItem = nullptr;  // "Verbindung beenden"
+    QAction* ConnectMenuItem = nullptr;   // "Verbinden", when dial-up entries exist
+    QAction* HangUpMenuItem = nullptr;    // "Verbindung beenden"
+    std::vector<QAction*> EntryMenuItems; // the dial command of each entry, in list order
 
     TFrmOptions* FrmOptions = nullptr;
     TFrmTarif* FrmTarif = nullptr;

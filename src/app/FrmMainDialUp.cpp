@@ -1,9 +1,108 @@
-// The main window's side of dial-up networking: the entry list and profiles.
+// The main window's side of dial-up networking: the entry list, the menu of
+// entries and the connection monitor's reactions.
 #include "app/FrmMain.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 
 #include "config/FrmOptions.h"
+#include "dialup/DialUpService.h"
+#include "platform/Dialogs.h"
+#include "shell/TrayIcon.h"
+
+namespace {
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
+
+// Puts the item at the top of the popup menu in place of the other one.
+void swapMenuItem(QMenu* menu, QAction* out, QAction* in)
+{
+    menu->removeAction(out);
+    const QList<QAction*> items = menu->actions();
+    menu->insertAction(items.isEmpty() ? nullptr : items.first(), in);
+}
+} // namespace
+
+// Carries out what the connection monitor decides, on the main window's controls.
+class MonitorHost : public ConnectionMonitor::Host
+{
+public:
+    explicit MonitorHost(TFrmMain& w) : m(w) {}
+
+    bool showErrorOption() const override { return m.FrmOptions->ChkShowError->isChecked(); }
+    bool autoMaxMinOption() const override { return m.FrmOptions->ChkAutoMaxMin->isChecked(); }
+    bool mainHidden() const override { return m.MainHidden; }
+    bool startStopEnabled() const override { return m.BtnStartStop->isEnabled(); }
+    bool connectionShown() const override
+    {
+        return m.LblTaktomat->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    }
+    bool manualCall() const override { return m.Call.ManualCall; }
+
+    void hangUp() override { m.HangUp(); }
+    // Companion programs come with the connection profiles' program lists.
+    void startPrograms(int) override {}
+    void playSignal(Signal signal) override { m.PlaySignal(signal); }
+    void showError(const QString& text) override
+    {
+        Dialogs::instance().message(&m, Dialogs::Icon::Error, text);
+    }
+    void setConnectionName(const QString& entryName) override { m.Call.ConnectionName = entryName; }
+    void showConnecting() override
+    {
+        m.LblTaktomat->setText(QStringLiteral("Verbinde..."));
+        m.TrayIcon1->setToolTip(m.LblTaktomat->text());
+        m.TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconRed.xpm")));
+        m.LblBetrag->setText(QStringLiteral("0,00"));
+        m.LblEinheiten->setText(QStringLiteral("0"));
+        m.LblZeit->setText(QStringLiteral("00:00:00"));
+        m.LblCountDown->setText(QStringLiteral("0:00"));
+    }
+    void showLoggedIn() override { m.LblTaktomat->setText(QStringLiteral("Taktomat Pro")); }
+    void toggleHidden() override { m.MnuMinimierenClick(); }
+
+    void showConnectionListed() override
+    {
+        m.MnuManuellStarten->setEnabled(false);
+        m.BtnStartStop->setToolTip(QString());
+        setTextColor(m.LblTaktomat, Qt::red);
+        m.BtnStartStop->setEnabled(false);
+        if (m.ConnectMenuItem && m.MnuPopUp->actions().contains(m.ConnectMenuItem)) {
+            swapMenuItem(m.MnuPopUp, m.ConnectMenuItem, m.HangUpMenuItem);
+            m.MnuAutoHang->setVisible(true);
+        }
+    }
+
+    void showConnectionEnded() override
+    {
+        m.LblTaktomat->setText(QStringLiteral("Taktomat Pro"));
+        m.TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconBlack.xpm")));
+        m.TrayIcon1->setToolTip(m.LblTaktomat->text());
+        m.MnuManuellStarten->setText(QStringLiteral("Manuell &Starten"));
+        setTextColor(m.LblTaktomat, QApplication::palette().color(QPalette::WindowText));
+        m.BtnStartStop->setEnabled(true);
+        m.MnuManuellStarten->setEnabled(true);
+        m.MnuAutoHang->setVisible(false);
+        m.MnuAutoHang->setChecked(false);
+        m.TmrHangUp->stop();
+        m.BtnStartStop->setToolTip(QStringLiteral("manuell Starten"));
+        if (m.ConnectMenuItem) swapMenuItem(m.MnuPopUp, m.HangUpMenuItem, m.ConnectMenuItem);
+    }
+
+private:
+    TFrmMain& m;
+};
 
 std::optional<TConnectionProfile> TFrmMain::findProfile(const QString& entryName) const
 {
@@ -14,13 +113,46 @@ std::optional<TConnectionProfile> TFrmMain::findProfile(const QString& entryName
 
 bool TFrmMain::CheckConnection()
 {
-    // No dial-up service is attached yet: no connection is ever listed.
-    return false;
+    MonitorHost host(*this);
+    return m_monitor.poll(*m_dialUp, host);
+}
+
+void TFrmMain::HangUp()
+{
+    for (const DialUpService::Connection& c : m_dialUp->connections())
+        m_dialUp->hangUp(c.handle);
 }
 
 void TFrmMain::LoadDialEntries()
 {
-    // Without a dial-up service there are no entries to list.
+    const std::optional<QStringList> entries = m_dialUp->entries();
+    if (!entries) {
+        // Without dial-up networking there is nothing to watch for this run.
+        FrmOptions->ChkAutomatik->setChecked(false);
+        FrmOptions->ChkAutomatik->setEnabled(false);
+        return;
+    }
+    for (const QString& name : *entries) {
+        if (!ConnectMenuItem) {
+            auto* submenu = new QMenu(QStringLiteral("Verbinden"), MnuPopUp);
+            submenu->setObjectName(QStringLiteral("ConnectMenu"));
+            ConnectMenuItem = submenu->menuAction();
+            ConnectMenuItem->setObjectName(QStringLiteral("ConnectMenuItem"));
+            const QList<QAction*> items = MnuPopUp->actions();
+            MnuPopUp->insertAction(items.isEmpty() ? nullptr : items.first(), ConnectMenuItem);
+            HangUpMenuItem = new QAction(QStringLiteral("Verbindung beenden"), MnuPopUp);
+            HangUpMenuItem->setObjectName(QStringLiteral("HangUpMenuItem"));
+            connect(HangUpMenuItem, &QAction::triggered, this, &TFrmMain::HangUp);
+            FrmOptions->TabConnections->setEnabled(true);
+            FrmOptions->BtnAdd->setEnabled(true);
+            FrmOptions->BtnDelete->setEnabled(true);
+        }
+        FrmOptions->CbxConnections->addItem(name, profile::empty());
+        QAction* item = ConnectMenuItem->menu()->addAction(name);
+        connect(item, &QAction::triggered, this, [this, item] { DialEntry(item); });
+        EntryMenuItems.push_back(item);
+        FrmOptions->CbxConnections->setCurrentIndex(0);
+    }
 }
 
 void TFrmMain::DialEntry(QAction*) {}

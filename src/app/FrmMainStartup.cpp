@@ -12,6 +12,7 @@
 
 #include "app/StartupRules.h"
 #include "config/FrmOptions.h"
+#include "dialup/DialUpServiceFactory.h"
 #include "log/LogFileList.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -25,6 +26,12 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     Q_INIT_RESOURCE(resources);
+    if (start.dialUp) {
+        m_dialUp = start.dialUp;
+    } else {
+        m_noDialUp = std::make_unique<UnavailableDialUpService>();
+        m_dialUp = m_noDialUp.get();
+    }
     buildControls();
     buildPopupMenu();
     TrayIcon1 = new TTrayIcon(this, start.tray);

@@ -1,8 +1,11 @@
+#include <cstdio>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 #include "app/FrmMain.h"
+#include "dialup/DialUpServiceFactory.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 
@@ -21,8 +24,14 @@ int main(int argc, char** argv)
     if (qtGerman.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtGerman);
 
+    QString dialUpMessage;
+    const std::unique_ptr<DialUpService> dialUp =
+        createDialUpService(qEnvironmentVariable("TAKTOMAT_DIALUP"), &dialUpMessage);
+    if (!dialUpMessage.isEmpty()) std::fputs((dialUpMessage + u'\n').toUtf8().constData(), stderr);
+
     FrmMainStart start;
     start.arguments = QApplication::arguments().mid(1);
+    start.dialUp = dialUp.get();
     TFrmMain main(start);
     // Termination signals and the end of the desktop session close the window
     // as "&Beenden" does, which completes a running call's line.

@@ -7,6 +7,7 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SimStateFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SimDialUpService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialSimCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectionMonitor.cpp
 )
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DialUpServiceFactory.cpp

@@ -49,6 +49,7 @@ protected:
         FrmMainStart s;
         s.arguments = args;
         s.tray = &tray;
+        s.dialUp = dialUp;
         main = std::make_unique<TFrmMain>(s);
         return *main;
     }
@@ -78,5 +79,6 @@ protected:
     }
 
     QTemporaryDir dir;
+    DialUpService* dialUp = nullptr; // set before start(); none: no dial-up networking
     std::unique_ptr<TFrmMain> main;
 };

@@ -1,0 +1,322 @@
+// The main window watching the simulated dial-up service.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "dialup/DialSimCommand.h"
+#include "dialup/SimDialUpService.h"
+#include "log/LogLine.h"
+#include "support/FakeDialUpService.h"
+#include "support/FrmMainFixture.h"
+
+namespace {
+
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
+
+class FrmMainDialUpTest : public FrmMainTest
+{
+protected:
+    void SetUp() override
+    {
+        FrmMainTest::SetUp();
+        ASSERT_EQ(sim({"init"}), 0);
+        dialUp = &service;
+    }
+
+    // The program's dial-up service runs on the fake clock, so ticks move both.
+    qint64 wallMs() const { return qint64(clock.now() * 86400000.0); }
+
+    // taktomat-dialsim as another process would run it, at the same moment.
+    int sim(const QStringList& verb)
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const int code = dialsim::run(QStringList{simFile} + verb, o, e, wallMs());
+        e.flush();
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        return code;
+    }
+
+    // The login and end signals play a file named after their number.
+    void soundSignals()
+    {
+        for (int i : {1, 4}) {
+            main->options().CbxSound[i]->setCurrentIndex(2);
+            main->options().EdtSoundFile[i]->setText(QStringLiteral("signal%1.wav").arg(i + 1));
+        }
+    }
+    QStringList signalsPlayed() const
+    {
+        QStringList numbers;
+        for (const QString& file : player.played)
+            numbers << file.mid(6, 1);
+        return numbers;
+    }
+
+    QMenu* popUp() const { return menu(*main, "MnuPopUp"); }
+    QAction* connectItem() const { return action(*main, "ConnectMenuItem"); }
+    QAction* hangUpItem() const { return action(*main, "HangUpMenuItem"); }
+    QString topMenuItem() const { return popUp()->actions().first()->objectName(); }
+    bool shownRed() const
+    {
+        return label(*main, "LblTaktomat")->palette().color(QPalette::WindowText) == QColor(Qt::red);
+    }
+
+    QString simFile = dir.filePath("dialup.sim");
+    SimDialUpService service{simFile, [this] { return wallMs(); }};
+};
+
+TEST_F(FrmMainDialUpTest, TheEntriesAreListedWithEmptyProfilesAndADialMenu)
+{
+    TFrmMain& m = start();
+    QComboBox* list = m.options().CbxConnections;
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("T-Online"));
+    EXPECT_EQ(list->itemText(2), QStringLiteral("Besetzt"));
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(list->itemData(1).toStringList(), profile::empty());
+    EXPECT_TRUE(m.options().TabConnections->isEnabled());
+    EXPECT_TRUE(m.options().ChkAutomatik->isEnabled());
+
+    ASSERT_NE(connectItem(), nullptr);
+    EXPECT_EQ(connectItem()->text(), QStringLiteral("Verbinden"));
+    EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
+    QStringList captions;
+    for (QAction* a : connectItem()->menu()->actions())
+        captions << a->text();
+    EXPECT_EQ(captions, QStringList({"T-Online", "Uni Regio", "Besetzt"}));
+    ASSERT_NE(hangUpItem(), nullptr);
+    EXPECT_EQ(hangUpItem()->text(), QStringLiteral("Verbindung beenden"));
+    EXPECT_FALSE(popUp()->actions().contains(hangUpItem()));
+}
+
+TEST_F(FrmMainDialUpTest, WithoutEntriesOrWithoutServiceNothingIsOffered)
+{
+    FakeDialUpService fake;
+    dialUp = &fake; // an empty phone book
+    TFrmMain& m = start();
+    EXPECT_EQ(m.options().CbxConnections->count(), 0);
+    EXPECT_EQ(connectItem(), nullptr);
+    EXPECT_FALSE(m.options().TabConnections->isEnabled());
+    EXPECT_TRUE(m.options().ChkAutomatik->isChecked());
+    main.reset();
+
+    fake.phoneBook.reset(); // dial-up networking unavailable: nothing to watch
+    TFrmMain& n = start();
+    EXPECT_EQ(connectItem(), nullptr);
+    EXPECT_FALSE(n.options().ChkAutomatik->isChecked());
+    EXPECT_FALSE(n.options().ChkAutomatik->isEnabled());
+    fake.add(QStringLiteral("T-Online"), true);
+    tick();
+    tick();
+    EXPECT_EQ(fake.connectionsCalls, 0);
+    EXPECT_FALSE(call(n).Online);
+}
+
+TEST_F(FrmMainDialUpTest, AConnectionIsNoticedMeteredAndEndedWithItsNameInTheLog)
+{
+    TFrmMain& m = start();
+    soundSignals();
+    service.dial(QStringLiteral("Uni Regio"), QStringLiteral("kunde"), {}); // another program dials
+    tick();
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Verbinde..."));
+    EXPECT_EQ(tray.last().toolTip, QStringLiteral("Verbinde..."));
+    EXPECT_EQ(iconImage(trayIcon(m)->icon()), iconImage(QIcon(":/IconRed.xpm")));
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("0"));
+    EXPECT_EQ(label(m, "LblZeit")->text(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("0:00"));
+    EXPECT_TRUE(shownRed());
+    EXPECT_FALSE(startStopButton(m)->isEnabled());
+    EXPECT_TRUE(startStopButton(m)->toolTip().isEmpty());
+    EXPECT_FALSE(action(m, "MnuManuellStarten")->isEnabled());
+    EXPECT_EQ(topMenuItem(), QStringLiteral("HangUpMenuItem"));
+    EXPECT_FALSE(popUp()->actions().contains(connectItem()));
+    EXPECT_TRUE(action(m, "MnuAutoHang")->isVisible());
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_EQ(call(m).ConnectionName, QStringLiteral("Uni Regio"));
+
+    // The dial takes 3 s; the tick after that finds it logged in and starts the call.
+    ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 5));
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Taktomat Pro"));
+    EXPECT_EQ(signalsPlayed(), QStringList({"2"}));
+    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("C"));
+
+    for (int i = 0; i < 200; ++i)
+        tick();
+    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("3"));
+    EXPECT_TRUE(call(m).Online);
+
+    ASSERT_EQ(sim({"down", "Uni Regio"}), 0);
+    tick();
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_EQ(signalsPlayed(), QStringList({"2", "5"}));
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Taktomat Pro"));
+    EXPECT_FALSE(shownRed());
+    EXPECT_EQ(iconImage(trayIcon(m)->icon()), iconImage(QIcon(":/IconBlack.xpm")));
+    EXPECT_TRUE(startStopButton(m)->isEnabled());
+    EXPECT_EQ(startStopButton(m)->toolTip(), QStringLiteral("manuell Starten"));
+    EXPECT_TRUE(action(m, "MnuManuellStarten")->isEnabled());
+    EXPECT_EQ(action(m, "MnuManuellStarten")->text(), QStringLiteral("Manuell &Starten"));
+    EXPECT_FALSE(action(m, "MnuAutoHang")->isVisible());
+    EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
+    EXPECT_FALSE(popUp()->actions().contains(hangUpItem()));
+
+    QFile log(dir.filePath("taktomat.LOG"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    const TLogEntry entry = splitLogLine(QString::fromUtf8(lines[lines.size() - 2]).trimmed());
+    EXPECT_EQ(entry.Verbindung, QStringLiteral("Uni Regio"));
+    EXPECT_EQ(entry.GE.trimmed(), QStringLiteral("3"));
+
+    // Quiet again: further ticks change nothing and sound nothing.
+    tick();
+    EXPECT_EQ(signalsPlayed(), QStringList({"2", "5"}));
+}
+
+TEST_F(FrmMainDialUpTest, AConnectionUpAtFirstSightLogsInOnePollLater)
+{
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    TFrmMain& m = start();
+    soundSignals();
+    tick();
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Verbinde..."));
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_TRUE(player.played.isEmpty());
+    tick();
+    EXPECT_TRUE(call(m).Online);
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Taktomat Pro"));
+    EXPECT_EQ(signalsPlayed(), QStringList({"2"}));
+    tick();
+    EXPECT_EQ(signalsPlayed(), QStringList({"2"})) << "the login actions run once";
+}
+
+TEST_F(FrmMainDialUpTest, WithMonitoringOffConnectionsAreNotLookedAt)
+{
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    TFrmMain& m = start();
+    soundSignals();
+    m.options().ChkAutomatik->setChecked(false);
+    const QString caption = label(m, "LblTaktomat")->text();
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), caption);
+    EXPECT_FALSE(shownRed());
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_TRUE(player.played.isEmpty());
+    EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
+}
+
+TEST_F(FrmMainDialUpTest, AFailedAttemptIsHungUpAndReportedWhenWanted)
+{
+    for (const bool showError : {true, false}) {
+        SCOPED_TRACE(showError);
+        dialogs.messages.clear();
+        player.played.clear();
+        TFrmMain& m = start();
+        soundSignals();
+        m.options().ChkShowError->setChecked(showError);
+        m.options().ChkRedial->setChecked(true); // no redial yet: the attempt is given up
+        service.dial(QStringLiteral("Besetzt"), {}, {});
+        tick();
+        EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Verbinde..."));
+        tick();
+        tick();
+        tick(); // 3 s after the dial: busy
+        if (showError) {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
+            EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Die Leitung ist besetzt."));
+        } else {
+            EXPECT_TRUE(dialogs.messages.empty());
+        }
+        EXPECT_TRUE(service.connections().empty()) << "the failed attempt was hung up";
+        EXPECT_TRUE(shownRed()) << "the next poll ends the display";
+        tick();
+        EXPECT_FALSE(shownRed());
+        EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
+        EXPECT_FALSE(call(m).Online);
+        EXPECT_TRUE(player.played.isEmpty()) << "neither login nor end signal without a login";
+        main.reset();
+    }
+}
+
+TEST_F(FrmMainDialUpTest, TheEndSignalFollowsOnlyALogin)
+{
+    TFrmMain& m = start();
+    soundSignals();
+    ASSERT_EQ(sim({"dial", "T-Online"}), 0);
+    tick();
+    ASSERT_EQ(sim({"down", "T-Online"}), 0);
+    tick();
+    EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Taktomat Pro"));
+    EXPECT_FALSE(shownRed());
+    EXPECT_TRUE(player.played.isEmpty());
+
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    ASSERT_TRUE(call(m).Online);
+    ASSERT_EQ(sim({"down", "T-Online"}), 0);
+    tick();
+    EXPECT_EQ(signalsPlayed(), QStringList({"2", "5"}));
+}
+
+TEST_F(FrmMainDialUpTest, TheWindowIsRestoredAndHiddenOnceWithTheConnection)
+{
+    TFrmMain& m = start();
+    m.options().ChkAutoMaxMin->setChecked(true);
+    m.show();
+    m.MnuMinimierenClick();
+    ASSERT_TRUE(m.mainHidden());
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    EXPECT_FALSE(m.mainHidden());
+    EXPECT_TRUE(m.isVisible());
+    m.MnuMinimierenClick(); // the user hides it again during the call
+    tick();
+    tick();
+    EXPECT_TRUE(call(m).Online);
+    EXPECT_TRUE(m.mainHidden()) << "restored only on the first poll that lists the connection";
+    m.MnuMinimierenClick();
+    ASSERT_EQ(sim({"down", "T-Online"}), 0);
+    tick();
+    EXPECT_TRUE(m.mainHidden());
+    EXPECT_FALSE(m.isVisible());
+    tick();
+    EXPECT_TRUE(m.mainHidden()) << "hidden once";
+}
+
+TEST_F(FrmMainDialUpTest, AManualCallIsNotEndedByTheMonitor)
+{
+    TFrmMain& m = start();
+    startManualCall();
+    ASSERT_TRUE(call(m).ManualCall);
+    tick();
+    tick();
+    EXPECT_TRUE(call(m).Online);
+    EXPECT_TRUE(shownRed());
+    EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
+}
+
+TEST_F(FrmMainDialUpTest, TheProgramClosesAfterTheConnectionWhenAsked)
+{
+    TFrmMain& m = start();
+    m.options().ChkBeenden->setChecked(true);
+    m.show();
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    ASSERT_TRUE(call(m).Online);
+    ASSERT_EQ(sim({"down", "T-Online"}), 0);
+    tick();
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_FALSE(timer(m, "Timer1")->isActive()) << "the window was closed, which ends the program";
+}
+
+} // namespace
