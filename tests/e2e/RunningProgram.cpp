@@ -50,6 +50,7 @@ bool RunningProgram::launch(QString* why)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.insert(QStringLiteral("TAKTOMAT_CLOCK_START"), m_setup.clockStart);
     env.insert(QStringLiteral("TAKTOMAT_CLOCK_SPEED"), QString::number(m_setup.clockSpeed));
+    env.insert(QStringLiteral("TAKTOMAT_DIALUP"), m_setup.dialUp);
     // English weekday names, so the log line's opening part reads "Tu.".
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));

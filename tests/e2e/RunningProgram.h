@@ -25,6 +25,8 @@ public:
     {
         QString clockStart = QStringLiteral("1999-03-16T10:00:00");
         double clockSpeed = 1;
+        // TAKTOMAT_DIALUP: no dial-up networking unless a test brings its own.
+        QString dialUp = QStringLiteral("none");
     };
 
     RunningProgram(X11Desktop& desktop, const QByteArray& displayName, const Setup& setup);

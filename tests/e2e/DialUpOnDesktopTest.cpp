@@ -1,0 +1,65 @@
+// The real program on the simulated dial-up service, driven from outside by
+// taktomat-dialsim as another program's connection would be.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "e2e/DesktopTest.h"
+#include "e2e/LogLineParsing.h"
+#include "e2e/Polling.h"
+#include "log/LogLine.h"
+
+namespace e2e {
+namespace {
+
+const QString kLog = QStringLiteral("taktomat.LOG");
+const QString kInterim = QStringLiteral("taktomat.ERR");
+
+class DialUpOnDesktop : public DesktopTest
+{
+protected:
+    // Runs taktomat-dialsim on the test's state file; its output on failure goes to why.
+    int dialsim(const QStringList& verb, QString* why)
+    {
+        QProcess p;
+        p.start(QStringLiteral(DIALSIM_BINARY), QStringList{simFile} + verb);
+        if (!p.waitForFinished(10000)) return -1;
+        *why = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+
+    QTemporaryDir simDir;
+    QString simFile = simDir.filePath(QStringLiteral("dialup.sim"));
+};
+
+TEST_F(DialUpOnDesktop, AConnectionFromOutsideIsMeteredAndLoggedWithItsName)
+{
+    QString why;
+    ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
+    RunningProgram::Setup setup;
+    setup.dialUp = QStringLiteral("sim:") + simFile;
+    ASSERT_NO_FATAL_FAILURE(startProgram(setup));
+    ASSERT_FALSE(program->exists(kInterim));
+
+    ASSERT_EQ(dialsim({"up", "Uni Regio"}, &why), 0) << qPrintable(why);
+    // Noticed on one tick, logged in on the next: the call's interim file appears.
+    ASSERT_TRUE(eventually([&] { return program->exists(kInterim); })) << "the connection started no call";
+    const QByteArray running = program->read(kLog);
+    EXPECT_FALSE(running.endsWith("\r\n")) << "the running call's opening part ends the log";
+
+    ASSERT_EQ(dialsim({"down", "Uni Regio"}, &why), 0) << qPrintable(why);
+    ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); })) << "the end stopped no call";
+    const QByteArray log = program->read(kLog);
+    ASSERT_TRUE(log.endsWith("\r\n"));
+    const QList<QByteArray> lines = log.left(log.size() - 2).split('\n');
+    const QString line = QString::fromUtf8(lines.last()).trimmed();
+    ASSERT_TRUE(parseLogLine(line.left(line.indexOf(QLatin1String("Uni Regio"))).trimmed(), &why))
+        << qPrintable(why) << ": " << qPrintable(line);
+    EXPECT_EQ(splitLogLine(line).Verbindung, QStringLiteral("Uni Regio")) << qPrintable(line);
+    EXPECT_TRUE(program->isRunning());
+    EXPECT_TRUE(program->terminate());
+}
+
+} // namespace
+} // namespace e2e
