@@ -1,5 +1,7 @@
 #include "CallCharges.h"
 
+#include <cmath>
+
 #include "platform/Formats.h"
 
 namespace charges {
@@ -34,8 +36,9 @@ float unitAmount(const TCallState& call, bool analogLine)
 
 float chargeOnlineMinutes(TCallState& call)
 {
-    const DecodedTime t = datetime::decodeTime(call.Elapsed);
-    const auto minute = static_cast<int16_t>(t.hour * 60 + t.minute + 1);
+    // Minutes of the whole call, not of the time of day: a call of more than a
+    // day goes on paying. Rounded to the millisecond as the shown time is.
+    const long long minute = std::llround(call.Elapsed * 86400000.0) / 60000 + 1;
     if (minute > call.OnlineMinutes) call.OnlineMinutes += 1;
     return static_cast<float>(call.Units * UnitPrice + call.OnlineMinutes * OnlineMinutePrice);
 }

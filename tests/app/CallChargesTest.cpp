@@ -90,6 +90,21 @@ TEST(CallCharges, TOnlineChargesEachStartedMinuteOncePerTick)
     EXPECT_EQ(call.OnlineMinutes, 4);
 }
 
+TEST(CallCharges, TOnlineMinutesGoOnAfterADayOnline)
+{
+    TCallState call;
+    call.Zone = tzTOnline;
+    call.OnlineMinutes = 24 * 60;
+    call.Elapsed = seconds(24 * 3600 + 5);
+    charges::chargeOnlineMinutes(call);
+    EXPECT_EQ(call.OnlineMinutes, 24 * 60 + 1) << "the 1441st minute has started";
+    // Beyond the 16 bits of a minute count, too: 50 days online.
+    call.OnlineMinutes = 50 * 24 * 60;
+    call.Elapsed = seconds(50 * 24 * 3600.0 + 30);
+    charges::chargeOnlineMinutes(call);
+    EXPECT_EQ(call.OnlineMinutes, 50 * 24 * 60 + 1);
+}
+
 TEST(CallCharges, CountdownOfANinetySecondUnit)
 {
     TCallState call;
