@@ -3,17 +3,15 @@
 #include <optional>
 
 namespace {
-
 const QString kFourBlanks = QStringLiteral("    ");
-
-// Our prefix ends at the first run of four blanks.
-QString withoutPrefix(const QString& title)
-{
-    const int pos = title.indexOf(kFourBlanks);
-    return pos < 0 ? title : title.mid(pos + kFourBlanks.size());
-}
-
 } // namespace
+
+QString TitleBarDisplay::ownTitle(const QString& title) const
+{
+    // Only what we put there comes off: a title with four blanks of its own
+    // keeps them, and one the application has set anew is all its own.
+    return !m_prefix.isEmpty() && title.startsWith(m_prefix) ? title.mid(m_prefix.size()) : title;
+}
 
 void TitleBarDisplay::show(const QString& text)
 {
@@ -22,14 +20,18 @@ void TitleBarDisplay::show(const QString& text)
     if (window != m_window) restore();
     m_window = window;
     if (!window) return;
-    if (const std::optional<QString> title = titles.title(window))
-        titles.setTitle(window, text + kFourBlanks + withoutPrefix(*title));
+    const std::optional<QString> title = titles.title(window);
+    if (!title) return;
+    const QString prefix = text + kFourBlanks;
+    const QString own = ownTitle(*title);
+    if (titles.setTitle(window, prefix + own)) m_prefix = prefix;
 }
 
 void TitleBarDisplay::restore()
 {
-    if (!m_window) return;
+    if (!m_window || m_prefix.isEmpty()) return;
     ForeignTitleBar& titles = ForeignTitleBar::instance();
     const std::optional<QString> title = titles.title(m_window);
-    if (title && title->contains(kFourBlanks)) titles.setTitle(m_window, withoutPrefix(*title));
+    if (title && title->startsWith(m_prefix)) titles.setTitle(m_window, ownTitle(*title));
+    m_prefix.clear();
 }

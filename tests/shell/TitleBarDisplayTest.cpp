@@ -38,6 +38,34 @@ TEST(TitleBarDisplay, TheFiguresFollowTheForegroundWindow)
     EXPECT_EQ(display.window(), 0u);
 }
 
+TEST(TitleBarDisplay, ATitleWithFourBlanksOfItsOwnKeepsThem)
+{
+    FakeForeignTitleBar titles;
+    titles.addWindow(7, QStringLiteral("Editor    notes"), true);
+    TitleBarDisplay display;
+    display.show(QStringLiteral("0,12 DM / 00:00:01"));
+    EXPECT_EQ(titles.title(7), QStringLiteral("0,12 DM / 00:00:01    Editor    notes"));
+    display.show(QStringLiteral("0,12 DM / 00:00:02"));
+    EXPECT_EQ(titles.title(7), QStringLiteral("0,12 DM / 00:00:02    Editor    notes"));
+    display.restore();
+    EXPECT_EQ(titles.title(7), QStringLiteral("Editor    notes"));
+}
+
+TEST(TitleBarDisplay, AWindowThatRenamedItselfKeepsItsNewTitle)
+{
+    FakeForeignTitleBar titles;
+    titles.addWindow(7, QStringLiteral("Editor - a.txt"), true);
+    TitleBarDisplay display;
+    display.show(QStringLiteral("0,12 DM / 00:00:01"));
+    // The application sets a title of its own between two ticks.
+    titles.addWindow(7, QStringLiteral("Editor - b.txt    [geändert]"));
+    display.show(QStringLiteral("0,12 DM / 00:00:02"));
+    EXPECT_EQ(titles.title(7), QStringLiteral("0,12 DM / 00:00:02    Editor - b.txt    [geändert]"));
+    titles.addWindow(7, QStringLiteral("Editor - c.txt    x"));
+    display.restore();
+    EXPECT_EQ(titles.title(7), QStringLiteral("Editor - c.txt    x")) << "nothing of ours to take off";
+}
+
 TEST(TitleBarDisplay, AVanishedWindowIsNoError)
 {
     FakeForeignTitleBar titles;
