@@ -69,6 +69,10 @@ void TFrmMain::FormCreate()
     FrmOptions = new TFrmOptions(this);
     FrmTarif = new TFrmTarif(this);
     connect(FrmOptions, &TFrmOptions::ausblendenChanged, this, &TFrmMain::ChkAusblendenClick);
+    // Switching the title display off gives the foreign window its title back at once.
+    connect(FrmOptions->ChkWindowDisplay, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) RestoreTitleBar();
+    });
     // 5. and 6. File names and the command line.
     const startup::CommandLine cmd = startup::parseCommandLine(m_startArguments, apppaths::programPath());
     Call.LogFileName = cmd.logFileName;

@@ -305,6 +305,14 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
     startManualCall();
     EXPECT_EQ(titles.title(8), QStringLiteral("Browser"));
 
+    // Switched off during a call, the display gives the title back at once.
+    startManualCall();
+    tick();
+    ASSERT_EQ(titles.title(8), QStringLiteral("0,12 DM / 00:00:00    Browser"));
+    m.options().ChkWindowDisplay->setChecked(false);
+    EXPECT_EQ(titles.title(8), QStringLiteral("Browser"));
+    startManualCall();
+
     // With the title display off no title is touched.
     m.options().ChkWindowDisplay->setChecked(false);
     const size_t writes = titles.titlesSet.size();
