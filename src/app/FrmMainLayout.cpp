@@ -48,6 +48,9 @@ QFrame* bevel(QWidget* parent, const char* name, const QRect& geometry, const QS
     f->setLineWidth(1);
     f->setMidLineWidth(0);
     f->setToolTip(hint);
+    // A press on a bevel's edge neither drags the window nor counts as a
+    // double-click on the panel behind it.
+    f->setAttribute(Qt::WA_NoMousePropagation);
     return f;
 }
 
@@ -153,6 +156,9 @@ void TFrmMain::buildControls()
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(988);
+    // A coarse timer would fire on whole seconds, skipping a shown second now
+    // and then, and a time signal set to it.
+    Timer1->setTimerType(Qt::PreciseTimer);
     TmrHangUp = new QTimer(this);
     TmrHangUp->setObjectName(QStringLiteral("TmrHangUp"));
     TmrHangUp->setInterval(60000);

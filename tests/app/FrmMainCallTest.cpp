@@ -22,6 +22,9 @@ TEST_F(FrmMainTest, StartUpPreparesEverythingBeforeTheTick)
     EXPECT_TRUE(QFile::exists(dir.filePath("test.LOG"))) << "the log file is prepared during start-up";
     EXPECT_TRUE(timer(m, "Timer1")->isActive());
     EXPECT_EQ(timer(m, "Timer1")->interval(), 988);
+    // A coarse timer may fire on whole seconds only, and at the wrong phase a
+    // shown second is skipped, with the time signal set to it.
+    EXPECT_EQ(timer(m, "Timer1")->timerType(), Qt::PreciseTimer);
     EXPECT_FALSE(timer(m, "TmrHangUp")->isActive());
     EXPECT_EQ(timer(m, "TmrHangUp")->interval(), 60000);
 }

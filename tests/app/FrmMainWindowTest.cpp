@@ -36,6 +36,26 @@ TEST_F(FrmMainTest, DraggingOnPanelAndLabelsMovesTheWindow)
     EXPECT_EQ(m.pos(), before);
 }
 
+TEST_F(FrmMainTest, BevelsTakeNoPartInDraggingOrDoubleClicks)
+{
+    TFrmMain& m = start();
+    for (const char* name : {"Bevel1", "Bevel2", "Bevel3", "Bevel4", "Bevel5"}) {
+        QFrame* bevel = control<QFrame>(m, name);
+        // The bevel's left edge lies outside the label inside it.
+        const QPoint edge(1, bevel->height() / 2);
+        ASSERT_EQ(bevel->childAt(edge), nullptr);
+        ASSERT_EQ(control<QWidget>(m, "PnlMain")->childAt(bevel->mapToParent(edge)), bevel) << name;
+        const QPoint before = m.pos();
+        send(bevel, QEvent::MouseButtonPress, Qt::LeftButton, edge);
+        send(bevel, QEvent::MouseMove, Qt::LeftButton, edge + QPoint(10, 20));
+        send(bevel, QEvent::MouseButtonRelease, Qt::LeftButton, edge + QPoint(10, 20));
+        EXPECT_EQ(m.pos(), before) << name;
+        send(bevel, QEvent::MouseButtonDblClick, Qt::LeftButton, edge);
+        EXPECT_FALSE(m.options().ChkAusblenden->isChecked()) << name;
+        EXPECT_TRUE(label(m, "LblZone")->isHidden()) << name;
+    }
+}
+
 TEST_F(FrmMainTest, DoubleClickOnTheFiguresHidesTheStartButton)
 {
     TFrmMain& m = start();
