@@ -46,8 +46,13 @@ void TFrmMain::ToggleCall()
         SelectZone();
         DetermineTariff();
         charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
+        // T-Online: the first minute has started, too. Shown at once, so that the
+        // interim file and a call stopped before its first tick carry this call's
+        // amount, not the last one's.
         if (Call.Zone != tzTOnline)
             LblBetrag->setText(fmt::amount(static_cast<float>(Call.Units * UnitPrice)));
+        else
+            LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
         LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
         TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconRed.xpm")));
         if (Call.LogEnabled) WriteLogEntry(false);

@@ -41,21 +41,31 @@ void TFrmMain::Timer1Timer()
     LblZeit->setText(fmt::hhmmss(Call.Elapsed));
 
     double countdown = 0;
-    const bool unlimited = zoneItem(tzWU82)->isChecked();
+    // The zone the call is metered in, which a profile may have chosen, not
+    // the menu's.
+    const bool unlimited = Call.Zone == tzWU82;
     if (unlimited) {
         LblCountDown->setText(QStringLiteral("ewig"));
     } else {
         countdown = charges::countdownValue(Call);
         LblCountDown->setText(charges::countdownText(countdown));
+        bool stepped = false;
+        float amount = 0;
         if (LblCountDown->text() == QLatin1String("0:00")) {
+            stepped = true;
             DetermineTariff();
             charges::countTenPlus(Call);
             charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
             LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
-            const float amount = charges::unitAmount(Call, FrmOptions->RadAnalog->isChecked());
+            amount = charges::unitAmount(Call, FrmOptions->RadAnalog->isChecked());
             if (Call.Zone != tzTOnline) LblBetrag->setText(fmt::amount(amount));
             countdown = charges::countdownAfterStep(Call);
             LblCountDown->setText(charges::countdownText(countdown));
+        }
+        if (Call.Zone == tzTOnline) LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
+        // The interim file takes the figures after the minute charge, as the
+        // window shows them.
+        if (stepped) {
             if (Call.LogEnabled) WriteLogEntry(false);
             if (!Call.AmountSignalDone &&
                 charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
@@ -63,7 +73,6 @@ void TFrmMain::Timer1Timer()
                 PlaySignal(Signal::Amount);
             }
         }
-        if (Call.Zone == tzTOnline) LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
         if (LblZeit->text() == FrmOptions->EdtSoundDM->text()) PlaySignal(Signal::OnlineTime);
     }
 

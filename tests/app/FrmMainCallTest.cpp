@@ -168,13 +168,87 @@ TEST_F(FrmMainTest, TOnlineChargesTheStartedMinute)
     action(m, "MnuTOnline")->trigger();
     EXPECT_TRUE(menu(m, "MnuService")->menuAction()->isChecked());
     startManualCall();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,00")) << "first shown by the next tick";
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"))
+        << "the unit and the started first minute";
     tick();
     EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
     EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("T"));
     ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:01:00"; }));
     EXPECT_EQ(call(m).OnlineMinutes, 2);
     EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,22"));
+}
+
+TEST_F(FrmMainTest, TOnlineLogCarriesTheNewCallsAmountFromItsStart)
+{
+    TFrmMain& m = start();
+    // A City call first leaves its amount in the window.
+    startManualCall();
+    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 3; }));
+    startManualCall();
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,36"));
+
+    action(m, "MnuTOnline")->trigger();
+    startManualCall();
+    // One unit and the started first minute, in the window and in the interim file.
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
+    EXPECT_TRUE(readAll(dir.filePath("taktomat.ERR")).endsWith("T V   1   0,17\r\n"))
+        << readAll(dir.filePath("taktomat.ERR")).toStdString();
+    // Stopped before its first tick, the line says the same.
+    startManualCall();
+    EXPECT_TRUE(readAll(dir.filePath("taktomat.LOG")).endsWith("T V   1   0,17\r\n"));
+    // The first tick charges no second minute for it.
+    startManualCall();
+    tick();
+    EXPECT_EQ(call(m).OnlineMinutes, 1);
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
+}
+
+TEST_F(FrmMainTest, TOnlineInterimFileAtAUnitStepHoldsWhatTheWindowShows)
+{
+    TFrmMain& m = start();
+    action(m, "MnuTOnline")->trigger();
+    startManualCall();
+    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
+    // Two units of 0,121 and two started minutes of 0,05.
+    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,34"));
+    EXPECT_TRUE(readAll(dir.filePath("taktomat.ERR")).endsWith("T V   2   0,34\r\n"))
+        << readAll(dir.filePath("taktomat.ERR")).toStdString();
+}
+
+// "ewig" belongs to the zone the call is metered in: the profile's zone for a
+// connection whose profile names one, else the menu's.
+TEST_F(FrmMainTest, UnlimitedUnitFollowsTheZoneOfTheCall)
+{
+    struct Case
+    {
+        const char* menuItem;
+        const char* profileTariff; // CbxTarif index
+        bool unlimited;
+        const char* amountAfterTwoMinutes;
+    };
+    const Case cases[] = {
+        {"MnuWU82", "12", false, "0,39"},   // profile T-Online: 2 units (step at 1:30) and 3 started minutes
+        {"MnuCityZone", "4", true, "0,12"}, // profile 01802: one unit for ever
+        {"MnuWU82", "0", true, "0,12"},     // the profile leaves the zone to the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.menuItem) + " / " + c.profileTariff);
+        main.reset();
+        TFrmMain& m = start();
+        TConnectionProfile p = profile::empty();
+        p[profile::TariffChoice] = QString::fromLatin1(c.profileTariff);
+        m.options().CbxConnections->addItem(QStringLiteral("Provider"), p);
+        action(m, c.menuItem)->trigger();
+        call(m).ConnectionName = QStringLiteral("Provider");
+        m.ToggleCall();
+        // No dial-up service keeps a connection up here; metered like a call by
+        // hand from now on, so the tick does not end it.
+        call(m).ManualCall = true;
+        ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:02:00"; }));
+        EXPECT_EQ(label(m, "LblCountDown")->text() == QLatin1String("ewig"), c.unlimited)
+            << label(m, "LblCountDown")->text().toStdString();
+        EXPECT_EQ(label(m, "LblBetrag")->text(), QLatin1String(c.amountAfterTwoMinutes));
+    }
 }
 
 TEST_F(FrmMainTest, ServiceNumber01802RunsForever)

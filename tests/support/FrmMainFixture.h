@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,6 +53,13 @@ protected:
         s.dialUp = dialUp;
         main = std::make_unique<TFrmMain>(s);
         return *main;
+    }
+
+    // The whole file; "<missing>" when it cannot be read.
+    static QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
     static TDateTime at(int y, int mo, int d, int h, int mi = 0, int s = 0)
