@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,10 +155,8 @@ namespace {
 
 void openHelpText(QWidget* parent, const QString& name)
 {
-    // Beside the program's files first, then beside the executable where they are installed.
-    QString path = apppaths::programFolder() + name;
-    if (!QFileInfo::exists(path)) path = apppaths::executableFolder() + name;
-    if (QFileInfo::exists(path))
+    const QString path = apppaths::helpTextPath(name);
+    if (!path.isEmpty())
         ShellLauncher::instance().openDocument(path);
     else
         Dialogs::instance().message(parent, Dialogs::Icon::Error,

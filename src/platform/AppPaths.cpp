@@ -18,8 +18,9 @@ QString computeProgramPath()
         QDir().mkpath(home);
         return QDir(home).absoluteFilePath(name);
     }
+    // An installed program never writes into bin/, even where it could (root).
     const QFileInfo dir(QFileInfo(exe).absolutePath());
-    if (!exe.isEmpty() && dir.isWritable()) return exe;
+    if (!exe.isEmpty() && dir.isWritable() && !apppaths::isInstalled()) return exe;
     const QString data =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/taktomat");
     QDir().mkpath(data);
@@ -45,6 +46,30 @@ QString programFolder()
 QString executableFolder()
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString installedDataFolder()
+{
+    return QDir::cleanPath(executableFolder() + QStringLiteral(TAKTOMAT_DATA_FROM_BIN)) + QLatin1Char('/');
+}
+
+QString installedModuleFolder()
+{
+    return QDir::cleanPath(executableFolder() + QStringLiteral(TAKTOMAT_MODULE_FROM_BIN)) + QLatin1Char('/');
+}
+
+bool isInstalled()
+{
+    return QFileInfo(installedDataFolder()).isDir();
+}
+
+QString helpTextPath(const QString& name)
+{
+    for (const QString& folder : {programFolder(), executableFolder(), installedDataFolder()}) {
+        const QString path = folder + name;
+        if (QFileInfo::exists(path)) return path;
+    }
+    return {};
 }
 
 QString changeFileExt(const QString& path, const QString& ext)

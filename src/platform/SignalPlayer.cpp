@@ -5,6 +5,8 @@
 #include <QLibrary>
 #include <QtEndian>
 
+#include "platform/AppPaths.h"
+
 namespace {
 
 quint16 le16(const char* p)
@@ -39,17 +41,14 @@ bool playableFormat(const QByteArray& fmt)
 }
 using PlayWave = void (*)(const QString&);
 
-// The playback module lies beside the program; a build tree also knows where
-// it built it.
-PlayWave loadPlayback()
+// The playback module lies beside the program in a build tree and in the
+// module folder when installed.
+PlayWave loadPlayback(const QString& firstFolder)
 {
-    QStringList candidates = {QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/libtaktomat_sound.so")};
-#ifdef TAKTOMAT_SOUND_MODULE
-    candidates << QStringLiteral(TAKTOMAT_SOUND_MODULE);
-#endif
-    for (const QString& path : candidates) {
-        QLibrary module(path);
+    QStringList folders = {apppaths::executableFolder(), apppaths::installedModuleFolder()};
+    if (!firstFolder.isEmpty()) folders.prepend(firstFolder + QLatin1Char('/'));
+    for (const QString& folder : folders) {
+        QLibrary module(folder + QStringLiteral("libtaktomat_sound.so"));
         if (module.load())
             if (auto play = reinterpret_cast<PlayWave>(module.resolve("taktomatPlayWave"))) return play;
     }
@@ -64,7 +63,7 @@ SignalPlayer& SignalPlayer::instance()
     return current<QtSignalPlayer>();
 }
 
-QtSignalPlayer::QtSignalPlayer() = default;
+QtSignalPlayer::QtSignalPlayer(const QString& moduleFolder) : m_moduleFolder(moduleFolder) {}
 
 QtSignalPlayer::~QtSignalPlayer() = default;
 
@@ -109,7 +108,7 @@ bool QtSignalPlayer::playFile(const QString& path)
     if (!QCoreApplication::instance() || !isPlayableWave(path)) return false;
     if (!m_loaded) {
         m_loaded = true;
-        m_play = loadPlayback();
+        m_play = loadPlayback(m_moduleFolder);
     }
     if (!m_play) return false;
     m_play(path);

@@ -23,7 +23,8 @@ public:
 class QtSignalPlayer : public SignalPlayer
 {
 public:
-    QtSignalPlayer();
+    // moduleFolder: looked in first for the playback module (tests run elsewhere).
+    explicit QtSignalPlayer(const QString& moduleFolder = {});
     ~QtSignalPlayer() override;
     QtSignalPlayer(const QtSignalPlayer&) = delete;
     QtSignalPlayer& operator=(const QtSignalPlayer&) = delete;
@@ -37,6 +38,7 @@ public:
     static bool isPlayableWave(const QString& path);
 
 private:
+    QString m_moduleFolder;
     bool m_loaded = false;
     void (*m_play)(const QString&) = nullptr;
 };

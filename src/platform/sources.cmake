@@ -17,5 +17,4 @@ add_library(taktomat_sound MODULE ${CMAKE_CURRENT_LIST_DIR}/SoundModule.cpp)
 target_link_libraries(taktomat_sound PRIVATE Qt6::Core Qt6::Multimedia)
 set_target_properties(taktomat_sound PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(taktomat_gui taktomat_sound)
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/SignalPlayer.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS TAKTOMAT_SOUND_MODULE="$<TARGET_FILE:taktomat_sound>")
+install(TARGETS taktomat_sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taktomat)

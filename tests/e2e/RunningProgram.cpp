@@ -59,6 +59,12 @@ bool RunningProgram::launch(QString* why)
     if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                    QStringLiteral("unix:path=") + m_runtime.path() + QStringLiteral("/no-session-bus"));
+    for (auto it = m_setup.environment.cbegin(); it != m_setup.environment.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     m_process.setProcessEnvironment(env);
     // Output to a file: nobody reads a pipe while the test polls.
     const QString output = QDir(m_runtime.path()).filePath(QLatin1String(kOutputFile));
@@ -66,7 +72,7 @@ bool RunningProgram::launch(QString* why)
     m_process.setStandardOutputFile(output, QIODevice::Append);
     m_process.setStandardErrorFile(output, QIODevice::Append);
     m_launched.start();
-    m_process.start(QStringLiteral(TAKTOMAT_BINARY), {});
+    m_process.start(m_setup.binary, {});
     if (!m_process.waitForStarted(10000)) {
         *why = QStringLiteral("the program did not start: ") + m_process.errorString();
         return false;
@@ -110,9 +116,9 @@ bool RunningProgram::pressReturn(XWindowId window)
     return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
-bool RunningProgram::click(const QPoint& inWindow)
+bool RunningProgram::click(const QPoint& inWindow, int button)
 {
-    return xdotool(clickArguments(inWindow));
+    return xdotool(clickArguments(inWindow, button));
 }
 
 bool RunningProgram::clickWithoutWaiting(const QPoint& inWindow)
@@ -131,7 +137,7 @@ bool RunningProgram::waitForClick()
     return ok;
 }
 
-QStringList RunningProgram::clickArguments(const QPoint& inWindow)
+QStringList RunningProgram::clickArguments(const QPoint& inWindow, int button)
 {
     const QPoint at = geometry().topLeft() + inWindow;
     // "mousemove --sync" waits for a motion, so it would hang when the pointer is
@@ -140,7 +146,7 @@ QStringList RunningProgram::clickArguments(const QPoint& inWindow)
     if (m_desktop.pointer() != at)
         args << QStringLiteral("mousemove") << QStringLiteral("--sync") << QString::number(at.x())
              << QString::number(at.y());
-    args << QStringLiteral("click") << QStringLiteral("1");
+    args << QStringLiteral("click") << QString::number(button);
     return args;
 }
 

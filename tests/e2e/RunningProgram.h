@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -27,6 +28,10 @@ public:
         double clockSpeed = 1;
         // TAKTOMAT_DIALUP: no dial-up networking unless a test brings its own.
         QString dialUp = QStringLiteral("none");
+        // Another copy of the program, such as an installed one.
+        QString binary = QStringLiteral(TAKTOMAT_BINARY);
+        // Set on top of the test's environment; an empty value removes the variable.
+        QMap<QString, QString> environment = {};
     };
 
     RunningProgram(X11Desktop& desktop, const QByteArray& displayName, const Setup& setup);
@@ -59,8 +64,9 @@ public:
     // Real time since the process was started.
     qint64 msSinceLaunch() const { return m_launched.elapsed(); }
 
-    // A left click at a point of the main window, as the user's mouse gives it.
-    bool click(const QPoint& inWindow);
+    // A click at a point of the main window, as the user's mouse gives it
+    // (button 1 left, 3 right).
+    bool click(const QPoint& inWindow, int button = 1);
     // The same click, sent while the caller goes on, so the program can be hit
     // while the click is still on its way; waitForClick() collects its result.
     bool clickWithoutWaiting(const QPoint& inWindow);
@@ -79,9 +85,11 @@ public:
     // What the program wrote to stdout and stderr.
     QString output() const;
 
-private:
+    // Runs xdotool on the test display, for keys typed into the focused window.
     bool xdotool(const QStringList& args);
-    QStringList clickArguments(const QPoint& inWindow);
+
+private:
+    QStringList clickArguments(const QPoint& inWindow, int button = 1);
     void startXdotool(QProcess& xdotool, const QStringList& args);
     static bool finishXdotool(QProcess& xdotool);
 

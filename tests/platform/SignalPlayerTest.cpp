@@ -144,7 +144,7 @@ class QtSignalPlayerTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    QtSignalPlayer player;
+    QtSignalPlayer player{QStringLiteral(TAKTOMAT_SOUND_MODULE_DIR)};
 
     QString write(const char* name, const QByteArray& bytes)
     {

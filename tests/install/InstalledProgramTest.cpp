@@ -1,0 +1,147 @@
+// The program as `cmake --install` lays it out under a prefix of its own: it
+// runs from there, keeps its files in $XDG_DATA_HOME/taktomat/ and finds its
+// help texts in share/taktomat/.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "e2e/DesktopTest.h"
+#include "e2e/Polling.h"
+
+namespace {
+
+using namespace e2e;
+
+// One installation for all tests of the runner.
+class Installation
+{
+public:
+    static Installation& instance()
+    {
+        static Installation installation;
+        return installation;
+    }
+
+    bool ok() const { return m_ok; }
+    const QString& log() const { return m_log; }
+    QString path(const QString& relative) const { return QDir(m_prefix.path()).filePath(relative); }
+
+private:
+    Installation()
+    {
+        QProcess cmake;
+        cmake.setProcessChannelMode(QProcess::MergedChannels);
+        cmake.start(QStringLiteral(TAKTOMAT_CMAKE),
+                    {QStringLiteral("--install"), QStringLiteral(TAKTOMAT_BUILD_DIR),
+                     QStringLiteral("--prefix"), m_prefix.path()});
+        m_ok = m_prefix.isValid() && cmake.waitForFinished(120000) &&
+               cmake.exitStatus() == QProcess::NormalExit && cmake.exitCode() == 0;
+        m_log = QString::fromLocal8Bit(cmake.readAll());
+    }
+
+    QTemporaryDir m_prefix;
+    bool m_ok = false;
+    QString m_log;
+};
+
+TEST(InstalledProgram, LaysOutTheDesktopFiles)
+{
+    const Installation& installed = Installation::instance();
+    ASSERT_TRUE(installed.ok()) << qPrintable(installed.log());
+    for (const char* file :
+         {"bin/taktomat", "lib/taktomat/libtaktomat_sound.so", "share/taktomat/TAKTOMAT.TXT",
+          "share/taktomat/FAQ.TXT", "share/applications/taktomat.desktop",
+          "share/icons/hicolor/16x16/apps/taktomat.png", "share/icons/hicolor/32x32/apps/taktomat.png",
+          "share/icons/hicolor/48x48/apps/taktomat.png", "share/icons/hicolor/256x256/apps/taktomat.png",
+          "share/icons/hicolor/scalable/apps/taktomat.svg"})
+        EXPECT_TRUE(QFileInfo(installed.path(QLatin1String(file))).isFile()) << file;
+    QFile desktopFile(installed.path(QStringLiteral("share/applications/taktomat.desktop")));
+    ASSERT_TRUE(desktopFile.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktopFile.readAll());
+    for (const char* line : {"Exec=taktomat", "Icon=taktomat", "Categories=Network;Utility;"})
+        EXPECT_TRUE(entry.contains(QLatin1String(line))) << line;
+    // The installed program looks for its module in no folder of the build tree
+    // (debug information may still name the sources there).
+    QFile binary(installed.path(QStringLiteral("bin/taktomat")));
+    ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+    const QByteArray code = binary.readAll();
+    EXPECT_FALSE(code.contains(QByteArrayLiteral(TAKTOMAT_BUILD_DIR "/src/libtaktomat_sound.so")));
+    EXPECT_FALSE(code.contains(QByteArrayLiteral(TAKTOMAT_BUILD_DIR "/src\0")));
+}
+
+class InstalledOnDesktop : public DesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        DesktopTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(Installation::instance().ok()) << qPrintable(Installation::instance().log());
+        ASSERT_TRUE(m_scratch.isValid());
+        // Documents are opened with xdg-open; this one only notes what it was given.
+        const QString fakeBin = m_scratch.filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(fakeBin));
+        QFile opener(fakeBin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + openedRecord().toLocal8Bit() + "'\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        RunningProgram::Setup setup;
+        setup.binary = Installation::instance().path(QStringLiteral("bin/taktomat"));
+        setup.environment = {
+            {QStringLiteral("TAKTOMAT_HOME"), QString()},
+            {QStringLiteral("XDG_DATA_HOME"), dataHome()},
+            {QStringLiteral("PATH"), fakeBin + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
+        startProgram(setup);
+    }
+
+    QString dataHome() const { return m_scratch.filePath(QStringLiteral("data")); }
+    QString openedRecord() const { return m_scratch.filePath(QStringLiteral("opened.txt")); }
+    QString opened() const
+    {
+        QFile file(openedRecord());
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    // The program's open popup menus (the context menu and its submenus): its
+    // windows straight on the root, which the window manager does not frame.
+    int openMenus()
+    {
+        int count = 0;
+        for (const XWindowId w : desktop->subtree(desktop->root()))
+            if (desktop->pidOf(w) == program->pid() && desktop->isViewable(w) && desktop->topLevelAncestor(w) == w)
+                ++count;
+        return count;
+    }
+
+private:
+    QTemporaryDir m_scratch;
+};
+
+TEST_F(InstalledOnDesktop, KeepsItsFilesInTheDataHomeAndFindsItsHelpTexts)
+{
+    // The log file is created at start-up, in the data home and not beside the binary.
+    const QString folder = dataHome() + QStringLiteral("/taktomat/");
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("taktomat.LOG")));
+    EXPECT_EQ(QDir(Installation::instance().path(QStringLiteral("bin"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("taktomat")});
+
+    // Hilfe > Anleitung... from the context menu opens the installed manual.
+    ASSERT_TRUE(program->click(QPoint(20, 20), 3));
+    ASSERT_TRUE(eventually([&] { return openMenus() == 1; })) << "no context menu";
+    ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("h")}));
+    ASSERT_TRUE(eventually([&] { return openMenus() == 2; })) << "no help menu";
+    ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+    const QString manual =
+        QUrl::fromLocalFile(Installation::instance().path(QStringLiteral("share/taktomat/TAKTOMAT.TXT")))
+            .toString();
+    EXPECT_TRUE(eventually([&] { return opened().contains(manual); }))
+        << "opened: " << qPrintable(opened()) << "\noutput: " << qPrintable(program->output());
+    EXPECT_TRUE(program->terminate());
+}
+
+} // namespace
