@@ -52,8 +52,8 @@ TEST(InstalledProgram, LaysOutTheDesktopFiles)
     const Installation& installed = Installation::instance();
     ASSERT_TRUE(installed.ok()) << qPrintable(installed.log());
     for (const char* file :
-         {"bin/taktomat", "lib/taktomat/libtaktomat_sound.so", "share/taktomat/TAKTOMAT.TXT",
-          "share/taktomat/FAQ.TXT", "share/applications/taktomat.desktop",
+         {"bin/taktomat", "bin/taktomat-dialsim", "lib/taktomat/libtaktomat_sound.so",
+          "share/taktomat/TAKTOMAT.TXT", "share/taktomat/FAQ.TXT", "share/applications/taktomat.desktop",
           "share/icons/hicolor/16x16/apps/taktomat.png", "share/icons/hicolor/32x32/apps/taktomat.png",
           "share/icons/hicolor/48x48/apps/taktomat.png", "share/icons/hicolor/256x256/apps/taktomat.png",
           "share/icons/hicolor/scalable/apps/taktomat.svg"})
@@ -113,7 +113,8 @@ protected:
     {
         int count = 0;
         for (const XWindowId w : desktop->subtree(desktop->root()))
-            if (desktop->pidOf(w) == program->pid() && desktop->isViewable(w) && desktop->topLevelAncestor(w) == w)
+            if (desktop->pidOf(w) == program->pid() && desktop->isViewable(w) &&
+                desktop->topLevelAncestor(w) == w)
                 ++count;
         return count;
     }
@@ -127,8 +128,9 @@ TEST_F(InstalledOnDesktop, KeepsItsFilesInTheDataHomeAndFindsItsHelpTexts)
     // The log file is created at start-up, in the data home and not beside the binary.
     const QString folder = dataHome() + QStringLiteral("/taktomat/");
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("taktomat.LOG")));
-    EXPECT_EQ(QDir(Installation::instance().path(QStringLiteral("bin"))).entryList(QDir::Files),
-              QStringList{QStringLiteral("taktomat")});
+    EXPECT_EQ(QDir(Installation::instance().path(QStringLiteral("bin")))
+                  .entryList({QStringLiteral("*.LOG"), QStringLiteral("*.INI")}, QDir::Files),
+              QStringList());
 
     // Hilfe > Anleitung... from the context menu opens the installed manual.
     ASSERT_TRUE(program->click(QPoint(20, 20), 3));
