@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/CommandLine.h"
 #include "app/FrmMain.h"
 #include "dialup/DialUpServiceFactory.h"
 #include "shell/SingleInstance.h"
@@ -11,6 +12,14 @@
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer on the terminal, without a display, also
+    // while another copy runs.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const auto info = commandline::infoText(arguments))
+        return std::fputs(info->toLocal8Bit(), stdout) < 0;
+
     // The application title names the single-instance lock. A second copy ends
     // silently before it even opens the display.
     QApplication::setApplicationName(QStringLiteral("Taktomat Pro"));

@@ -1,7 +1,10 @@
 target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CallCharges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp
 )
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS TAKTOMAT_VERSION="${PROJECT_VERSION}")
 # The main window; its subsystems live in their own folders.
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrmMain.h

@@ -47,6 +47,28 @@ private:
     QString m_log;
 };
 
+// Runs the installed program without a display, for the options that only print.
+struct Printed
+{
+    int exitCode = -1;
+    QString out;
+};
+
+Printed runInstalled(const QStringList& arguments)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(Installation::instance().path(QStringLiteral("bin/taktomat")), arguments);
+    Printed printed;
+    if (program.waitForFinished(30000) && program.exitStatus() == QProcess::NormalExit)
+        printed.exitCode = program.exitCode();
+    printed.out = QString::fromUtf8(program.readAllStandardOutput());
+    return printed;
+}
+
 TEST(InstalledProgram, LaysOutTheDesktopFiles)
 {
     const Installation& installed = Installation::instance();
@@ -70,6 +92,19 @@ TEST(InstalledProgram, LaysOutTheDesktopFiles)
     const QByteArray code = binary.readAll();
     EXPECT_FALSE(code.contains(QByteArrayLiteral(TAKTOMAT_BUILD_DIR "/src/libtaktomat_sound.so")));
     EXPECT_FALSE(code.contains(QByteArrayLiteral(TAKTOMAT_BUILD_DIR "/src\0")));
+}
+
+TEST(InstalledProgram, HelpAndVersionPrintAndEndWithoutADisplay)
+{
+    ASSERT_TRUE(Installation::instance().ok()) << qPrintable(Installation::instance().log());
+    const Printed help = runInstalled({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* text : {"Aufruf: taktomat", "/L:", "/V:", "/I:", "TAKTOMAT_HOME", "TAKTOMAT_CLOCK_START",
+                             "TAKTOMAT_CLOCK_SPEED", "TAKTOMAT_DIALUP", "DFÜ-Verbindung"})
+        EXPECT_TRUE(help.out.contains(QString::fromUtf8(text))) << text << "\n" << qPrintable(help.out);
+    const Printed version = runInstalled({QStringLiteral("/L:test"), QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("Taktomat Pro 7.0\n"));
 }
 
 class InstalledOnDesktop : public DesktopTest
