@@ -24,6 +24,7 @@ const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Se
 const QString kSettingsInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
 const QString kProfileInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
 const QString kActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // Calls that must wait (start-up, a dial) give up after this many milliseconds,
@@ -36,6 +37,8 @@ constexpr uint kDeactivating = 3;
 constexpr uint kDeactivated = 4;
 // The reason NetworkManager gives when someone took the connection down on purpose.
 constexpr uint kUserDisconnected = 2;
+// A device that gave up; its reason says more than the active connection's.
+constexpr uint kDeviceFailed = 120;
 
 // Connection types that are dial-up connections in the program's sense. A
 // Bluetooth profile counts only as dial-up networking ("dun"), not as a PAN.
@@ -82,6 +85,47 @@ quint32 errorForReason(uint reason)
     return DialUpError::Unknown;
 }
 
+// Reasons that only say the device went down: the device's own reason, where
+// it has one, is the better answer.
+bool isGenericReason(uint reason)
+{
+    return reason == 0 || reason == 1 || reason == 3;
+}
+
+// Why the device under an attempt failed (the modem's own findings among them)
+// and the nearest error code. Reasons not listed leave the connection's reason.
+constexpr ReasonCode kDeviceReasons[] = {
+    {7, DialUpError::AuthenticationFailed}, // no secrets
+    {12, DialUpError::HardwareFailure},     // PPP did not start
+    {13, DialUpError::RemoteDisconnection}, // PPP disconnected
+    {14, DialUpError::ProtocolFailed},      // PPP failed
+    {23, DialUpError::LineBusy},            // the modem found the line busy
+    {24, DialUpError::NoDialTone},          // no dial tone
+    {25, DialUpError::NoCarrier},           // no carrier
+    {26, DialUpError::NoAnswer},            // the dial timed out
+    {28, DialUpError::HardwareFailure},     // the modem could not be initialised
+    {36, DialUpError::HardwareFailure},     // the device was removed
+    {43, DialUpError::DeviceNotAvailable},  // no modem found
+    {44, DialUpError::HardwareFailure},     // Bluetooth failed
+    {52, DialUpError::DeviceNotAvailable},  // ModemManager is not running
+    {57, DialUpError::HardwareFailure},     // the modem failed
+};
+
+std::optional<quint32> errorForDeviceReason(uint reason)
+{
+    for (const ReasonCode& r : kDeviceReasons)
+        if (r.reason == reason) return r.code;
+    return std::nullopt;
+}
+
+QStringList pathList(const QVariant& value)
+{
+    QStringList paths;
+    for (const QDBusObjectPath& p : qdbus_cast<QList<QDBusObjectPath>>(value))
+        paths << p.path();
+    return paths;
+}
+
 // NetworkManager refusing an activation outright, and the nearest error code.
 struct RefusalCode
 {
@@ -119,6 +163,9 @@ NetworkManagerService::NetworkManagerService(const QDBusConnection& bus, QObject
     NetworkManagerSecretAgent::registerTypes();
     m_bus.connect(kService, kManagerPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                   SLOT(onManagerPropertiesChanged(QString, QVariantMap, QStringList)));
+    // Devices change state seldom; one match for all of them is cheap.
+    m_bus.connect(kService, QString(), kDeviceInterface, QStringLiteral("StateChanged"), this,
+                  SLOT(onDeviceStateChanged(uint, uint, uint, QDBusMessage)));
     auto* watcher = new QDBusServiceWatcher(
         kService, m_bus,
         QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
@@ -137,6 +184,8 @@ NetworkManagerService::~NetworkManagerService()
         subscribe(path, false);
     m_bus.disconnect(kService, kManagerPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,
                      SLOT(onManagerPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.disconnect(kService, QString(), kDeviceInterface, QStringLiteral("StateChanged"), this,
+                     SLOT(onDeviceStateChanged(uint, uint, uint, QDBusMessage)));
 }
 
 bool NetworkManagerService::answers(const QDBusConnection& bus)
@@ -294,10 +343,13 @@ void NetworkManagerService::requestActiveList()
     auto* watcher = new QDBusPendingCallWatcher(
         m_bus.asyncCall(propertyGet(kManagerPath, kManagerInterface, QStringLiteral("ActiveConnections"))),
         this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+    // A list from the manager's signal that arrives first is at least as new:
+    // Qt may send this call after a later one of ours, so the answer can be older.
+    const quint64 signalsBefore = m_listSignals;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, signalsBefore] {
         watcher->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *watcher;
-        if (reply.isError()) return;
+        if (reply.isError() || m_listSignals != signalsBefore) return;
         applyActiveList(qdbus_cast<QList<QDBusObjectPath>>(reply.value().variant()));
     });
 }
@@ -307,10 +359,12 @@ void NetworkManagerService::onManagerPropertiesChanged(const QString& interface,
 {
     if (interface != kManagerInterface) return;
     const auto list = changed.constFind(QStringLiteral("ActiveConnections"));
-    if (list != changed.cend())
+    if (list != changed.cend()) {
+        ++m_listSignals;
         applyActiveList(qdbus_cast<QList<QDBusObjectPath>>(*list));
-    else if (invalidated.contains(QStringLiteral("ActiveConnections")))
+    } else if (invalidated.contains(QStringLiteral("ActiveConnections"))) {
         requestActiveList();
+    }
 }
 
 void NetworkManagerService::applyActiveList(const QList<QDBusObjectPath>& paths)
@@ -380,6 +434,7 @@ void NetworkManagerService::track(const QString& path, const QVariantMap& proper
     active.path = path;
     active.profilePath = profilePath;
     active.name = properties.value(QStringLiteral("Id")).toString();
+    active.devices = pathList(properties.value(QStringLiteral("Devices")));
     active.handle = m_nextHandle++;
     m_active.push_back(active);
     applyState(m_active.back(), properties.value(QStringLiteral("State")).toUInt(), reason);
@@ -389,9 +444,29 @@ void NetworkManagerService::onActivePropertiesChanged(const QString& interface, 
                                                       const QStringList&, const QDBusMessage& message)
 {
     if (interface != kActiveInterface) return;
+    Active* a = findByPath(message.path());
+    if (!a) return;
+    const auto devices = changed.constFind(QStringLiteral("Devices"));
+    if (devices != changed.cend()) a->devices = pathList(*devices);
     const auto state = changed.constFind(QStringLiteral("State"));
-    if (state == changed.cend()) return;
-    if (Active* a = findByPath(message.path())) applyState(*a, state->toUInt(), std::nullopt);
+    if (state != changed.cend()) applyState(*a, state->toUInt(), std::nullopt);
+}
+
+void NetworkManagerService::onDeviceStateChanged(uint state, uint, uint reason, const QDBusMessage& message)
+{
+    if (state != kDeviceFailed) return;
+    const std::optional<quint32> error = errorForDeviceReason(reason);
+    if (!error) return;
+    for (Active& a : m_active) {
+        if (!a.devices.contains(message.path())) continue;
+        if (a.phase == Phase::Dialling) {
+            a.deviceError = error;
+        } else if (a.phase == Phase::Failed && a.genericError) {
+            // The connection's signal came first and said less.
+            a.error = *error;
+            a.genericError = false;
+        }
+    }
 }
 
 void NetworkManagerService::onActiveStateChanged(uint state, uint reason, const QDBusMessage& message)
@@ -421,8 +496,10 @@ void NetworkManagerService::applyState(Active& active, uint state, std::optional
             // The property alone does not say why; the state signal does.
             if (*reason == kUserDisconnected)
                 active.phase = Phase::Gone;
+            else if (isGenericReason(*reason) && active.deviceError)
+                fail(active, *active.deviceError);
             else
-                fail(active, errorForReason(*reason));
+                fail(active, errorForReason(*reason), isGenericReason(*reason));
             endSecrets(active.profilePath);
         }
         break;
@@ -431,10 +508,11 @@ void NetworkManagerService::applyState(Active& active, uint state, std::optional
     }
 }
 
-void NetworkManagerService::fail(Active& active, quint32 error)
+void NetworkManagerService::fail(Active& active, quint32 error, bool generic)
 {
     active.phase = Phase::Failed;
     active.error = error;
+    active.genericError = generic;
 }
 
 NetworkManagerService::Active* NetworkManagerService::find(Handle handle)

@@ -47,6 +47,7 @@ private slots:
     void onActivePropertiesChanged(const QString& interface, const QVariantMap& changed,
                                    const QStringList& invalidated, const QDBusMessage& message);
     void onActiveStateChanged(uint state, uint reason, const QDBusMessage& message);
+    void onDeviceStateChanged(uint state, uint oldState, uint reason, const QDBusMessage& message);
     void onServiceRegistered();
     void onServiceUnregistered();
 
@@ -71,6 +72,9 @@ private:
         Handle handle = 0;
         Phase phase = Phase::Dialling;
         quint32 error = 0;
+        bool genericError = false;          // the error may still be told more exactly
+        QStringList devices;                // the devices the connection runs on
+        std::optional<quint32> deviceError; // what a failed device said, if it did
     };
 
     bool loadProfiles();
@@ -81,7 +85,7 @@ private:
     void applyActiveList(const QList<QDBusObjectPath>& paths);
     void track(const QString& path, const QVariantMap& properties, std::optional<uint> reason);
     void applyState(Active& active, uint state, std::optional<uint> reason);
-    void fail(Active& active, quint32 error);
+    void fail(Active& active, quint32 error, bool generic = false);
     Active* find(Handle handle);
     Active* findByPath(const QString& path);
     void subscribe(const QString& path, bool on);
@@ -97,5 +101,6 @@ private:
     QSet<QString> m_foreign;             // active connections of other kinds
     QSet<QString> m_fetching;            // active connections whose properties are on the way
     QHash<QString, uint> m_earlyReasons; // why one of those ended, told before its properties came
+    quint64 m_listSignals = 0;           // manager signals with a new list, to spot an outdated answer
     Handle m_nextHandle = 1;
 };

@@ -234,6 +234,14 @@ public:
                   QVariantList{QVariant(state), QVariant(*reason)}});
     }
 
+    // The device gives up, with NetworkManager's reason for it.
+    void failDevice(const QString& devicePath, uint reason)
+    {
+        call(devicePath, kMock, QStringLiteral("EmitSignal"),
+             {QStringLiteral("org.freedesktop.NetworkManager.Device"), QStringLiteral("StateChanged"),
+              QStringLiteral("uuu"), QVariantList{120u, 40u, reason}});
+    }
+
     // Replaces the manager's list of active connections, as when one goes away.
     void setActiveList(const QStringList& paths)
     {

@@ -137,6 +137,11 @@ struct FailureCase
     quint32 code; // 0: the attempt is simply gone
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NetworkManagerFailureTest : public NetworkManagerTest, public ::testing::WithParamInterface<FailureCase>
 {
 };
@@ -177,6 +182,52 @@ INSTANTIATE_TEST_SUITE_P(Reasons, NetworkManagerFailureTest,
                                            FailureCase{"DeviceRemoved", 14, DialUpError::HardwareFailure},
                                            FailureCase{"UserDisconnected", 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); }); // user cancelled
+
+struct DeviceFailureCase
+{
+    const char* name;
+    uint deviceReason;
+    quint32 code;
+    bool deviceFirst; // the device's signal before the connection's
+};
+
+void PrintTo(const DeviceFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NetworkManagerDeviceFailureTest : public NetworkManagerTest,
+                                        public ::testing::WithParamInterface<DeviceFailureCase>
+{
+};
+
+// A modem that finds the line busy fails its device; the active connection
+// only says that the device went down.
+TEST_P(NetworkManagerDeviceFailureTest, DevicesReasonNamesTheFailure)
+{
+    const QString device = nm.addEthernetDevice(QStringLiteral("ttyUSB0"));
+    const QString profile = nm.addProfile(QStringLiteral("Besetzt"), QStringLiteral("gsm"));
+    NetworkManagerService service;
+    const QString active = nm.addActive(profile, QStringLiteral("dial"), NM::Activating, {device});
+    ASSERT_TRUE(eventually([&] { return listed(service, QStringLiteral("Besetzt")); }));
+    const auto handle = service.connections()[0].handle;
+
+    if (GetParam().deviceFirst) nm.failDevice(device, GetParam().deviceReason);
+    nm.setState(active, NM::Deactivated, 3);
+    if (!GetParam().deviceFirst) nm.failDevice(device, GetParam().deviceReason);
+    settle(service);
+
+    ASSERT_TRUE(service.status(handle));
+    EXPECT_EQ(service.status(handle)->error, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, NetworkManagerDeviceFailureTest,
+    ::testing::Values(DeviceFailureCase{"BusyFirst", 23, DialUpError::LineBusy, true},
+                      DeviceFailureCase{"NoDialToneAfter", 24, DialUpError::NoDialTone, false},
+                      // A device reason without a better code leaves the connection's.
+                      DeviceFailureCase{"UnlistedReason", 8, DialUpError::RemoteDisconnection, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkManagerTest, DialActivatesTheProfileAndHangUpDeactivatesIt)
 {
