@@ -360,6 +360,24 @@ TEST_F(NetworkManagerTest, DialWithoutLoginLeavesTheSecretsToOthers)
     EXPECT_TRUE(nm.calls(NM::kAgentManager, QStringLiteral("Register")).isEmpty());
 }
 
+TEST_F(NetworkManagerTest, NetworkManagerRestartingDropsItsConnectionsAndBringsTheNewOnes)
+{
+    const QString profile = nm.addProfile(QStringLiteral("T-Online"), QStringLiteral("pppoe"));
+    nm.addActive(profile, QStringLiteral("dial"), NM::Activated);
+    NetworkManagerService service;
+    ASSERT_TRUE(eventually([&] { return listed(service, QStringLiteral("T-Online")); }));
+
+    nm.stop();
+    ASSERT_TRUE(eventually([&] { return service.connections().empty(); }));
+
+    QString error;
+    ASSERT_TRUE(nm.start(&error)) << error.toStdString();
+    const QString again = nm.addProfile(QStringLiteral("Mobil"), QStringLiteral("gsm"));
+    nm.addActive(again, QStringLiteral("dial"), NM::Activating);
+    ASSERT_TRUE(eventually([&] { return listed(service, QStringLiteral("Mobil")); }));
+    EXPECT_EQ(service.connections().size(), 1u);
+}
+
 TEST_F(NetworkManagerTest, PollAsksTheBusNothingWhenNothingChanged)
 {
     const QString profile = nm.addProfile(QStringLiteral("T-Online"), QStringLiteral("pppoe"));
