@@ -224,7 +224,9 @@ TEST_F(FrmMainTest, QuittingDuringACallCompletesTheLogLineOnce)
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
     ASSERT_EQ(lines.size(), 3); // header, the call, nothing after the last CR LF
-    EXPECT_TRUE(lines[1].startsWith("Tu. 16.03.1999 10:00:00 10:01:38 00:01:38 C V   2   0,24"))
+    // The weekday follows the system language.
+    EXPECT_TRUE(lines[1].startsWith(logWeekday(QDate(1999, 3, 16)) +
+                                    " 16.03.1999 10:00:00 10:01:38 00:01:38 C V   2   0,24"))
         << lines[1].toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("taktomat.ERR")));
 }

@@ -58,10 +58,7 @@ TEST_F(FrmMainTest, LogAndInterimFileThroughACall)
     EXPECT_FALSE(QFile::exists(interim));
 
     startManualCall();
-    const QByteArray opening = "Tu. 16.03.1999 10:00:00 ";
-    // The weekday follows the system language; compare with what it says.
-    const QByteArray weekday = fmt::weekdayAbbrev(QDate(1999, 3, 16)).left(2).toUtf8() + ". ";
-    const QByteArray expectedOpening = weekday + opening.mid(4);
+    const QByteArray expectedOpening = logWeekday(QDate(1999, 3, 16)) + " 16.03.1999 10:00:00 ";
     EXPECT_EQ(readAll(log), kHeader + expectedOpening);
     EXPECT_EQ(readAll(interim), "10:00:00 00:00:00 C V   1   0,12\r\n");
 
@@ -115,8 +112,7 @@ TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
     EXPECT_EQ(logMenuItems(m), (QStringList{"alpha", "Beta*", "taktomat"}));
     startManualCall();
     startManualCall();
-    EXPECT_TRUE(readAll(dir.filePath("Beta.LOG"))
-                    .startsWith(kHeader + fmt::weekdayAbbrev(QDate(1999, 3, 16)).left(2).toUtf8()));
+    EXPECT_TRUE(readAll(dir.filePath("Beta.LOG")).startsWith(kHeader + logWeekday(QDate(1999, 3, 16))));
     EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), kHeader);
 }
 

@@ -62,6 +62,13 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 
+    // The weekday a log line opens with, in the system language as the program
+    // writes it: "Tu." in English, "Di." in German.
+    static QByteArray logWeekday(const QDate& date)
+    {
+        return fmt::weekdayAbbrev(date).left(2).toUtf8() + '.';
+    }
+
     static TDateTime at(int y, int mo, int d, int h, int mi = 0, int s = 0)
     {
         return datetime::encodeDate(y, mo, d) + datetime::encodeTime(h, mi, s);
