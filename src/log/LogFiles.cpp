@@ -67,8 +67,13 @@ bool createLogFileIfMissing(const QString& path)
 bool appendToLog(const QString& path, const QString& text, bool lineEnd)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) return false;
-    QByteArray data = textcodec::encode(text);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly)) return false;
+    // A log of an older installation is in the ANSI code page; a UTF-8 line in
+    // it would make the file neither one nor the other.
+    if (!file.seek(0)) return false;
+    const QByteArray existing = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    QByteArray data = textcodec::encode(text, textcodec::encodingOf(existing));
     if (lineEnd) data += kLineEnd;
     return writeAndClose(file, data, true);
 }

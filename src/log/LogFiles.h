@@ -18,7 +18,9 @@ bool createLogFileIfMissing(const QString& path);
 
 // Appends text to an existing log file, followed by CR LF when lineEnd is set,
 // and forces it to disk so a finished line survives a system crash. Fails when the
-// file does not exist: appending never creates a log file.
+// file does not exist: appending never creates a log file. The text is written in
+// the file's encoding: Windows-1252 when the file is not valid UTF-8 (a log of an
+// older installation), else UTF-8.
 bool appendToLog(const QString& path, const QString& text, bool lineEnd);
 
 // Replaces the interim file with the one line closingPart + CR LF. The new copy is

@@ -1,5 +1,7 @@
 #include "LogLine.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 
 #include "platform/Formats.h"
@@ -33,22 +35,27 @@ std::optional<QString> closingPart(const ClosingInputs& in)
     return text;
 }
 
+QStringView logField(QStringView line, int field)
+{
+    const LogColumn c = LogColumns[field];
+    const qsizetype from = std::min<qsizetype>(c.first - 1, line.size());
+    return line.sliced(from, std::min<qsizetype>(c.length, line.size() - from));
+}
+
 TLogEntry splitLogLine(const QString& line)
 {
-    // First column (from 1) and length of each field, as every reader of the file
-    // cuts them.
-    const auto field = [&line](int first, int length) { return line.mid(first - 1, length); };
+    const auto field = [&line](int f) { return logField(line, f).toString(); };
     TLogEntry e;
-    e.WT = field(1, 3);
-    e.Datum = field(5, 10);
-    e.Login = field(16, 8);
-    e.Logout = field(25, 8);
-    e.Dauer = field(34, 8);
-    e.Z = field(43, 1);
-    e.T = field(45, 1);
-    e.GE = field(47, 3);
-    e.DM = field(51, 6);
-    e.Verbindung = field(58, 20);
+    e.WT = field(FieldWT);
+    e.Datum = field(FieldDatum);
+    e.Login = field(FieldLogin);
+    e.Logout = field(FieldLogout);
+    e.Dauer = field(FieldDauer);
+    e.Z = field(FieldZ);
+    e.T = field(FieldT);
+    e.GE = field(FieldGE);
+    e.DM = field(FieldDM);
+    e.Verbindung = field(FieldVerbindung);
     return e;
 }
 

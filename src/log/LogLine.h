@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringView>
 
 #include "platform/DateTime.h"
 
@@ -32,6 +33,34 @@ struct ClosingInputs
 // when they need to; nothing is cut. nullopt when the shown online time is not a
 // time, which the caller treats as a failure to write.
 std::optional<QString> closingPart(const ClosingInputs& in);
+
+// The fixed columns of a log line in the order of the fields: first character
+// (counted from 1) and length. A name longer than its 20 characters is cut.
+struct LogColumn
+{
+    int first;
+    int length;
+};
+inline constexpr int LogColumnCount = 10;
+inline constexpr LogColumn LogColumns[LogColumnCount] = {
+    {1, 3}, {5, 10}, {16, 8}, {25, 8}, {34, 8}, {43, 1}, {45, 1}, {47, 3}, {51, 6}, {58, 20},
+};
+enum LogField
+{
+    FieldWT,
+    FieldDatum,
+    FieldLogin,
+    FieldLogout,
+    FieldDauer,
+    FieldZ,
+    FieldT,
+    FieldGE,
+    FieldDM,
+    FieldVerbindung
+};
+
+// One field of a line; what there is of it when the line is short.
+QStringView logField(QStringView line, int field);
 
 // One entry line split by its fixed columns. Fields are not trimmed ("GE" keeps its
 // leading blanks); a short line leaves the missing fields short or empty.

@@ -55,6 +55,17 @@ QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QSt
     return dialog.selectedFiles().first();
 }
 
+QString ScreenDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& initial)
+{
+    QFileDialog dialog(parent, title, initial, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!initial.isEmpty()) dialog.selectFile(initial);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
 int ScreenDialogs::exec(QDialog& dialog)
 {
     return dialog.exec();

@@ -35,6 +35,9 @@ public:
     // File dialog that requires an existing file; empty when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& initial) = 0;
+    // File dialog for a file to write; empty when cancelled.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& initial) = 0;
     // Runs one of our own modal forms and returns its result (QDialog::Accepted, ...).
     virtual int exec(QDialog& dialog) = 0;
 
@@ -50,6 +53,8 @@ public:
     std::optional<QString> inputText(QWidget* parent, const QString& caption, const QString& prompt,
                                      const QString& initial) override;
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& initial) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initial) override;
     int exec(QDialog& dialog) override;
 };

@@ -1,10 +1,12 @@
 #include "Formats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <QLocale>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace fmt {
 
@@ -69,53 +71,88 @@ QString weekdayAbbrev(const QDate& date)
     return QLocale::system().dayName(date.dayOfWeek(), QLocale::ShortFormat);
 }
 
-std::optional<QDate> parseDate(const QString& text, int referenceYear)
+namespace {
+
+// Splits at sep into at most N trimmed parts; the number of parts, or -1 when
+// there are more than N.
+template <int N> int splitTrimmed(QStringView text, QChar sep, QStringView (&parts)[N])
 {
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 3) return std::nullopt;
+    int count = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(sep, from);
+        if (count == N) return -1;
+        parts[count++] = text.sliced(from, (at < 0 ? text.size() : at) - from).trimmed();
+        if (at < 0) return count;
+        from = at + 1;
+    }
+}
+
+// A part of 1 to maxDigits ASCII digits; no sign, no blank inside.
+std::optional<int> digitsOnly(QStringView part, int maxDigits)
+{
+    if (part.isEmpty() || part.size() > maxDigits) return std::nullopt;
+    int value = 0;
+    for (const QChar c : part) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<QDate> parseDate(QStringView text, int referenceYear)
+{
+    QStringView parts[3];
+    if (splitTrimmed(text.trimmed(), QLatin1Char('.'), parts) != 3) return std::nullopt;
     int values[3];
     for (int i = 0; i < 3; ++i) {
-        const QString part = parts[i].trimmed();
-        if (part.isEmpty() || part.size() > 4) return std::nullopt;
-        bool ok = false;
-        values[i] = part.toInt(&ok);
-        if (!ok || values[i] < 0 || part.startsWith(QLatin1Char('+')) || part.startsWith(QLatin1Char('-')))
-            return std::nullopt;
-        if (i == 2 && part.size() <= 2) values[i] += referenceYear / 100 * 100;
+        const std::optional<int> v = digitsOnly(parts[i], 4);
+        if (!v) return std::nullopt;
+        values[i] = *v;
+        if (i == 2 && parts[i].size() <= 2) values[i] += referenceYear / 100 * 100;
     }
     const QDate date(values[2], values[1], values[0]);
     if (!date.isValid()) return std::nullopt;
     return date;
 }
 
-std::optional<TDateTime> parseTime(const QString& text)
+std::optional<int> parseTimeSeconds(QStringView text)
 {
-    const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
+    QStringView parts[3];
+    const int count = splitTrimmed(text.trimmed(), QLatin1Char(':'), parts);
+    if (count < 2) return std::nullopt;
     int values[3] = {0, 0, 0};
-    for (int i = 0; i < parts.size(); ++i) {
-        const QString part = parts[i].trimmed();
-        if (part.isEmpty() || part.size() > 2) return std::nullopt;
-        bool ok = false;
-        values[i] = part.toInt(&ok);
-        if (!ok || values[i] < 0 || !part[0].isDigit()) return std::nullopt;
+    for (int i = 0; i < count; ++i) {
+        const std::optional<int> v = digitsOnly(parts[i], 2);
+        if (!v) return std::nullopt;
+        values[i] = *v;
     }
     if (values[0] > 23 || values[1] > 59 || values[2] > 59) return std::nullopt;
-    return datetime::encodeTime(values[0], values[1], values[2]);
+    return values[0] * 3600 + values[1] * 60 + values[2];
 }
 
-std::optional<double> parseDecimal(const QString& text)
+std::optional<TDateTime> parseTime(QStringView text)
 {
-    QString t = text.trimmed();
+    const std::optional<int> s = parseTimeSeconds(text);
+    if (!s) return std::nullopt;
+    return datetime::encodeTime(*s / 3600, *s / 60 % 60, *s % 60);
+}
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    const QStringView t = text.trimmed();
     if (t.isEmpty() || t.contains(QLatin1Char('.'))) return std::nullopt;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    QVarLengthArray<QChar, 64> buf(t.begin(), t.end());
+    std::replace(buf.begin(), buf.end(), QChar(u','), QChar(u'.'));
     bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
+    const double v = QLocale::c().toDouble(QStringView(buf.data(), buf.size()), &ok);
     if (!ok) return std::nullopt;
     return v;
 }
 
-std::optional<int> parseInt(const QString& text)
+std::optional<int> parseInt(QStringView text)
 {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include "platform/DateTime.h"
 
@@ -35,16 +36,36 @@ QString weekdayAbbrev(const QDate& date);
 
 // Parses a date in day-month-year order with "." as separator. A year of one or
 // two digits is placed in the century of referenceYear.
-std::optional<QDate> parseDate(const QString& text, int referenceYear);
+// The parsers take views so that readers of large files can convert cells in
+// place; none of them allocates.
+std::optional<QDate> parseDate(QStringView text, int referenceYear);
+inline std::optional<QDate> parseDate(const QString& text, int referenceYear)
+{
+    return parseDate(QStringView(text), referenceYear);
+}
 
 // Parses "h:m:s" (hours 0 to 23) into a day fraction.
-std::optional<TDateTime> parseTime(const QString& text);
+std::optional<TDateTime> parseTime(QStringView text);
+inline std::optional<TDateTime> parseTime(const QString& text)
+{
+    return parseTime(QStringView(text));
+}
+// The same as whole seconds of the day, 0 to 86399.
+std::optional<int> parseTimeSeconds(QStringView text);
 
 // Parses a decimal number written with a decimal comma ("05,00", "  0,48").
-std::optional<double> parseDecimal(const QString& text);
+std::optional<double> parseDecimal(QStringView text);
+inline std::optional<double> parseDecimal(const QString& text)
+{
+    return parseDecimal(QStringView(text));
+}
 
 // Parses a whole decimal number, surrounding blanks allowed.
-std::optional<int> parseInt(const QString& text);
+std::optional<int> parseInt(QStringView text);
+inline std::optional<int> parseInt(const QString& text)
+{
+    return parseInt(QStringView(text));
+}
 
 // "%g"-style shortest form with up to `digits` significant digits and a decimal comma.
 QString general(double value, int digits = 15);

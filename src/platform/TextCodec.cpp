@@ -99,6 +99,28 @@ QByteArray encode(const QString& text)
     return text.toUtf8();
 }
 
+Encoding encodingOf(const QByteArray& bytes)
+{
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Cp1252;
+}
+
+QByteArray encode(const QString& text, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8) return encode(text);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            *out++ = char(u);
+            continue;
+        }
+        const auto* it = std::find(kCp1252High.begin(), kCp1252High.end(), u);
+        *out++ = it == kCp1252High.end() ? '?' : char(0x80 + (it - kCp1252High.begin()));
+    }
+    return bytes;
+}
+
 QList<QStringView> splitLineViews(QStringView text, bool* lastLineEnded)
 {
     QList<QStringView> lines;

@@ -19,6 +19,19 @@ QString decode(const QByteArray& bytes);
 // UTF-8 without a byte-order mark.
 QByteArray encode(const QString& text);
 
+// The two encodings a text file of the program may be in.
+enum class Encoding
+{
+    Utf8,
+    Cp1252
+};
+
+// What decode() reads bytes as: UTF-8 when they are valid UTF-8, else Windows-1252.
+Encoding encodingOf(const QByteArray& bytes);
+
+// Text in the given encoding. Characters Windows-1252 has no byte for become '?'.
+QByteArray encode(const QString& text, Encoding encoding);
+
 // True when bytes are well-formed UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no cut-off sequence.
 bool isValidUtf8(const QByteArray& bytes);

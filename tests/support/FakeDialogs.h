@@ -55,6 +55,11 @@ public:
         fileRequests.push_back({title, filter, initial});
         return take(fileAnswers, QString());
     }
+    QString saveFile(QWidget*, const QString& title, const QString& filter, const QString& initial) override
+    {
+        saveRequests.push_back({title, filter, initial});
+        return take(saveAnswers, QString());
+    }
     // The hook may fill the dialog's controls; without one the dialog is rejected.
     int exec(QDialog& dialog) override
     {
@@ -65,12 +70,14 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<std::optional<QString>> inputAnswers; // nullopt = cancel
     std::deque<QString> fileAnswers;                 // empty = cancel
+    std::deque<QString> saveAnswers;                 // empty = cancel
     std::function<int(QDialog&)> onExec;
 
     std::vector<Message> messages;
     std::vector<QString> confirmations;
     std::vector<Input> inputs;
     std::vector<FileRequest> fileRequests;
+    std::vector<FileRequest> saveRequests;
     std::vector<QString> executed; // object names of the dialogs run
 
 private:

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+// A log file as the viewer shows it: row k is line k of the file (row 0 the
+// header), cut into the fixed columns on demand. The text is decoded once; a
+// file that is not valid UTF-8 as a whole is decoded line by line, so a log of an
+// older installation with newer UTF-8 lines appended still reads right.
+class LogTable
+{
+public:
+    LogTable() = default;
+
+    // Reads the whole file; nullopt when it cannot be opened or read.
+    static std::optional<LogTable> load(const QString& path);
+    // The same from the file's bytes.
+    static LogTable fromBytes(QByteArray bytes);
+
+    // The rows shown: every line of the file, except a last line shorter than
+    // an entry (the opening part of a call still running).
+    int rowCount() const { return int(m_rows.size()); }
+    QStringView line(int row) const
+    {
+        return QStringView(m_text).sliced(m_rows[row].start, m_rows[row].length);
+    }
+    QStringView cell(int row, int column) const;
+
+    // The file's bytes as read, and where in them each shown row begins; the
+    // end of the last shown row is where the rows not shown begin.
+    const QByteArray& bytes() const { return m_bytes; }
+    qint64 rowByteStart(int row) const { return m_rows[row].byteStart; }
+    qint64 shownBytesEnd() const { return m_shownBytesEnd; }
+    // Whether the last shown row ends in a line end in the file.
+    bool lastRowEnded() const { return m_lastRowEnded; }
+
+private:
+    struct Row
+    {
+        qsizetype start = 0; // in m_text
+        qsizetype length = 0;
+        qint64 byteStart = 0; // in m_bytes
+    };
+
+    QByteArray m_bytes;
+    QString m_text;
+    std::vector<Row> m_rows;
+    qint64 m_shownBytesEnd = 0;
+    bool m_lastRowEnded = true;
+};
+
+// The German message of a cell or date field that does not convert.
+struct ConversionError
+{
+    QString message;
+};
+
+// Totals over a block of entry rows.
+struct LogTotals
+{
+    long long seconds = 0; // online time
+    long long units = 0;
+    float cost = 0; // summed in single precision, as the amounts were computed
+    int entries = 0;
+    QString firstDate; // Datum cells of the first and the last row
+    QString lastDate;
+};
+
+// Sums Dauer, GE and DM of the rows first to last (first <= last, both entry
+// rows), top to bottom. The first cell that does not convert stops it.
+std::variant<LogTotals, ConversionError> sumRows(const LogTable& table, int first, int last);
+
+// The texts of the summary fields.
+struct SummaryTexts
+{
+    QString dauer, einheiten, dm, eintraege, dDauer, dEinheiten, dDM, datumVon, datumBis;
+};
+
+SummaryTexts summaryTexts(const LogTotals& totals);
+
+// Hours counted past 24, at least two digits: "05:30:00", "36:00:00", "123:04:05".
+QString totalDuration(long long seconds);
+
+// A Datum cell "31.12.1999" as the date fields show it: "31.12.99".
+QString shortDate(QStringView datum);
+
+// The rows of the entries from von to bis (two date-field texts, dd.mm.yy).
+struct RowRange
+{
+    int first = 0;
+    int last = 0;
+};
+struct NoEntryInRange
+{
+};
+
+// The block of entries dated von to bis, relying on the entries being in the
+// order of the calls. Years of two digits count in the century of
+// referenceYear. A date field or Datum cell met on the way that holds no date
+// stops it.
+std::variant<RowRange, NoEntryInRange, ConversionError>
+findDateRange(const LogTable& table, const QString& von, const QString& bis, int referenceYear);
+
+// Von and bis of the current month for "L&fd. Monat": the first of the month and
+// today, both dd.mm.yy.
+std::pair<QString, QString> currentMonthRange(const QDate& today);
