@@ -1,5 +1,5 @@
 // The main window's side of the log files: the entry writer, the log-file
-// menu and the crash recovery.
+// menu, the crash recovery and opening the viewer.
 #include "app/FrmMain.h"
 
 #include <QAction>
@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 #include "config/FrmOptions.h"
+#include "log/FrmLog.h"
 #include "log/FrmNewFile.h"
 #include "log/LogFileList.h"
 #include "log/LogFiles.h"
@@ -105,4 +107,30 @@ void TFrmMain::MnuNewLogClick()
         PrepareLogFile();
     }
     TrayIcon1->setPopupMenu(MnuPopUp);
+}
+
+void TFrmMain::MnuLogDateiClick()
+{
+    if (!Call.LogEnabled) {
+        Dialogs::instance().message(this, Dialogs::Icon::Error, QStringLiteral("Zugriff nicht möglich!"));
+        return;
+    }
+    LogViewerSetup setup;
+    setup.logFileName = Call.LogFileName;
+    setup.logFolder = apppaths::programFolder();
+    setup.logFileList = LogFileList;
+    setup.iniFileName = IniFileName;
+    setup.logEnabled = Call.LogEnabled;
+    setup.online = Call.Online;
+    setup.gridHeight = FrmOptions->EdtGridHeight->text();
+    setup.cityPlusQuota = CityPlusQuota;
+    setup.cityPlusUsed = Call.CityPlusUsed;
+    setup.cityPlusTicked = MnuCityPlus->isChecked();
+    beginModal(true);
+    {
+        TFrmLog viewer(setup, this);
+        Dialogs::instance().exec(viewer);
+        if (!viewer.logEnabled()) Call.LogEnabled = false;
+    }
+    endModal(true);
 }

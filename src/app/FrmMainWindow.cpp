@@ -187,11 +187,6 @@ void TFrmMain::MnuBeendenClick()
     close();
 }
 
-void TFrmMain::MnuLogDateiClick()
-{
-    // The log viewer is not built yet.
-}
-
 void TFrmMain::MnuAutoHangClick()
 {
     // Automatic hang-up needs a dial-up connection; none exists yet.

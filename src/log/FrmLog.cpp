@@ -115,6 +115,8 @@ TFrmLog::TFrmLog(const LogViewerSetup& setup, QWidget* parent)
 TFrmLog::~TFrmLog()
 {
     if (m_logEnabled) SaveGeometry();
+    // The grid outlives the table it shows while the dialog is taken down.
+    m_model->setTable(nullptr);
 }
 
 void TFrmLog::buildControls()

@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
 
+#include "config/IniFile.h"
 #include "log/FrmNewFile.h"
 #include "log/LogLine.h"
 
@@ -246,6 +250,64 @@ TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)
     ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_FALSE(call(m).LogEnabled);
     EXPECT_TRUE(QFile::exists(dir.filePath("taktomat.ERR"))) << "its line is the only copy";
+}
+
+TEST_F(FrmMainTest, TheLogViewerOpensFramedOnTheActiveLog)
+{
+    TFrmMain& m = start();
+    m.FrmOptions->EdtGridHeight->setText("25");
+    m.Call.CityPlusUsed = 10;
+    m.findChild<QAction*>("MnuCityPlus")->setChecked(true);
+    struct Seen
+    {
+        QString title;
+        bool onTop = true;
+        QMenu* trayMenu = nullptr;
+        int rowHeight = 0;
+        QString cityPlusUsed;
+        bool cityPlusEnabled = false;
+        bool deleteEnabled = false;
+    } seen;
+    dialogs.onExec = [&](QDialog& d) {
+        d.show();
+        seen.title = d.windowTitle();
+        seen.onTop = m.windowFlags() & Qt::WindowStaysOnTopHint;
+        seen.trayMenu = m.TrayIcon1->popupMenu();
+        seen.rowHeight = d.findChild<QTableView*>("GridLog")->verticalHeader()->defaultSectionSize();
+        seen.cityPlusUsed = d.findChild<QLineEdit*>("EdtCPVerbraucht")->text();
+        seen.cityPlusEnabled = d.findChild<QLineEdit*>("EdtCPVerbraucht")->isEnabled();
+        seen.deleteEnabled = d.findChild<QPushButton*>("BtnLoesch")->isEnabled();
+        return int(QDialog::Accepted);
+    };
+    m.findChild<QAction*>("MnuLogDatei")->trigger();
+    ASSERT_EQ(dialogs.executed, std::vector<QString>{"FrmLog"});
+    EXPECT_EQ(seen.title, "Logdatei anzeigen / taktomat.LOG");
+    EXPECT_FALSE(seen.onTop);
+    EXPECT_EQ(seen.trayMenu, nullptr);
+    EXPECT_EQ(seen.rowHeight, 25);
+    EXPECT_EQ(seen.cityPlusUsed, "10");
+    EXPECT_TRUE(seen.cityPlusEnabled);
+    EXPECT_TRUE(seen.deleteEnabled);
+    // Afterwards: on top again, the tray menu back, the viewer's size in the settings file.
+    EXPECT_TRUE(m.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp);
+    EXPECT_GT(IniFile(m.IniFileName).readInt("Fenster", "Log_Width", 0), 0);
+
+    // During a call entries cannot be deleted.
+    startManualCall();
+    m.findChild<QAction*>("MnuLogDatei")->trigger();
+    EXPECT_FALSE(seen.deleteEnabled);
+}
+
+TEST_F(FrmMainTest, TheLogViewerStaysClosedWithLoggingOff)
+{
+    TFrmMain& m = start();
+    m.Call.LogEnabled = false;
+    m.findChild<QAction*>("MnuLogDatei")->trigger();
+    EXPECT_TRUE(dialogs.executed.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Zugriff nicht möglich!");
+    EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp);
 }
 
 } // namespace

@@ -125,4 +125,18 @@ INSTANTIATE_TEST_SUITE_P(
                       // A call still running: its line has no end yet.
                       SplitCase{"head\r\nMo. 01.02.1999 ", {"head", "Mo. 01.02.1999 "}, false}));
 
+TEST(TextCodec, WritesTheOldCodePageWhereAFileIsInIt)
+{
+    using textcodec::Encoding;
+    EXPECT_EQ(textcodec::encodingOf("M\xc3\xbcller"), Encoding::Utf8);
+    EXPECT_EQ(textcodec::encodingOf("M\xfcller"), Encoding::Cp1252);
+    EXPECT_EQ(textcodec::encode(QStringLiteral("Müller 5 € – ß"), Encoding::Cp1252),
+              "M\xfcller 5 \x80 \x96 \xdf");
+    // What the code page cannot hold becomes '?'; its five undefined bytes come back as they were read.
+    EXPECT_EQ(textcodec::encode(QStringLiteral("Ω"), Encoding::Cp1252), "?");
+    const QByteArray undefined("\x81\x8d\x8f\x90\x9d");
+    EXPECT_EQ(textcodec::encode(textcodec::decode(undefined), Encoding::Cp1252), undefined);
+    EXPECT_EQ(textcodec::encode(QStringLiteral("Müller"), Encoding::Utf8), "M\xc3\xbcller");
+}
+
 } // namespace

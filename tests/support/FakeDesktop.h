@@ -8,6 +8,7 @@
 #include "support/FakeDialogs.h"
 #pragma GCC diagnostic pop
 #include "support/FakeForeignTitleBar.h"
+#include "support/FakePrintSpooler.h"
 #include "support/FakeShellLauncher.h"
 #include "support/FakeSignalPlayer.h"
 #include "support/FakeTrayBackend.h"
@@ -21,5 +22,6 @@ struct FakeDesktop
     FakeSignalPlayer player;
     FakeShellLauncher launcher;
     FakeForeignTitleBar titles;
+    FakePrintSpooler printers;
     FakeTrayBackend tray;
 };

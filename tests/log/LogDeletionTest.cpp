@@ -1,0 +1,171 @@
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "log/LogDeletion.h"
+#include "log/LogLine.h"
+#include "log/LogTable.h"
+#include "log/QStringPrinter.h"
+
+namespace {
+
+const QByteArray kHeader = QByteArray(LogHeader) + "\r\n";
+
+QByteArray entry(int i, const char* name = "Provider")
+{
+    return QByteArrayLiteral("Di. 16.03.1999 10:00:") + QByteArray::number(i % 60).rightJustified(2, '0') +
+           " 10:13:20 00:13:20 C N   4   0,48 " + name + "\r\n";
+}
+
+class LogDeletionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString log() const { return m_dir.filePath("taktomat.LOG"); }
+
+    void write(const QByteArray& data)
+    {
+        QFile f(log());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(data), data.size());
+    }
+    QByteArray read() const
+    {
+        QFile f(log());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // The header and entries 1 to count.
+    QByteArray entries(int count) const
+    {
+        QByteArray data = kHeader;
+        for (int i = 1; i <= count; ++i)
+            data += entry(i);
+        return data;
+    }
+    QStringList folder() const
+    {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LogDeletionTest, RemovesTheSelectedBlockAndNothingElse)
+{
+    struct Case
+    {
+        const char* what;
+        int top, bottom;
+        QList<int> kept;
+    };
+    const Case cases[] = {
+        {"the first entry", 1, 1, {2, 3, 4}},
+        {"the last entry", 4, 4, {1, 2, 3}},
+        {"a block inside", 2, 3, {1, 4}},
+        {"all entries", 1, 4, {}},
+        {"the empty selection", 5, 5, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(entries(4));
+        const LogTable loaded = *LogTable::load(log());
+        EXPECT_EQ(deleteLogRows(log(), loaded, c.top, c.bottom), DeletionResult::Deleted);
+        QByteArray expected = kHeader;
+        for (int i : c.kept)
+            expected += entry(i);
+        EXPECT_EQ(read(), expected);
+        // No backup and no temporary file are left behind.
+        EXPECT_EQ(folder(), QStringList{"taktomat.LOG"});
+    }
+}
+
+TEST_F(LogDeletionTest, KeepsLinesAddedAfterLoadingAndARunningCallsOpeningPart)
+{
+    write(entries(3));
+    const LogTable loaded = *LogTable::load(log());
+    QFile f(log());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(entry(4) + "Di. 16.03.1999 11:00:00 ");
+    f.close();
+    ASSERT_EQ(deleteLogRows(log(), loaded, 2, 2), DeletionResult::Deleted);
+    EXPECT_EQ(read(), kHeader + entry(1) + entry(3) + entry(4) + "Di. 16.03.1999 11:00:00 ");
+}
+
+TEST_F(LogDeletionTest, KeepsEveryLineInItsOwnEncoding)
+{
+    const QByteArray old = entry(1, "M\xfcller");
+    const QByteArray newer = entry(3, "M\xc3\xbcller");
+    write(kHeader + old + entry(2) + newer);
+    ASSERT_EQ(deleteLogRows(log(), *LogTable::load(log()), 2, 2), DeletionResult::Deleted);
+    EXPECT_EQ(read(), kHeader + old + newer);
+}
+
+TEST_F(LogDeletionTest, AKeptLastLineWithoutLineEndGetsOne)
+{
+    write(entries(2) + entry(3).chopped(2));
+    ASSERT_EQ(deleteLogRows(log(), *LogTable::load(log()), 1, 1), DeletionResult::Deleted);
+    EXPECT_EQ(read(), kHeader + entry(2) + entry(3));
+}
+
+TEST_F(LogDeletionTest, AFileChangedSinceLoadingIsNotCut)
+{
+    write(entries(3));
+    const LogTable loaded = *LogTable::load(log());
+    write(kHeader + entry(7) + entry(8) + entry(9));
+    EXPECT_EQ(deleteLogRows(log(), loaded, 1, 1), DeletionResult::NotStarted);
+    EXPECT_EQ(read(), kHeader + entry(7) + entry(8) + entry(9));
+    EXPECT_EQ(folder(), QStringList{"taktomat.LOG"});
+
+    QFile::remove(log());
+    EXPECT_EQ(deleteLogRows(log(), loaded, 1, 1), DeletionResult::NotStarted);
+}
+
+TEST_F(LogDeletionTest, ABackupThatCannotBeReplacedStopsBeforeAnything)
+{
+    write(entries(3));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("taktomat.OLD/inside"));
+    EXPECT_EQ(deleteLogRows(log(), *LogTable::load(log()), 1, 1), DeletionResult::NotStarted);
+    EXPECT_EQ(read(), entries(3));
+}
+
+TEST_F(LogDeletionTest, AFailedWriteLeavesTheLogAsItWas)
+{
+    write(entries(200));
+    const LogTable loaded = *LogTable::load(log());
+    // A file size limit makes the write of the new copy fail, also for root.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const DeletionResult result = deleteLogRows(log(), loaded, 1, 1);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(result, DeletionResult::CopyFailed);
+    EXPECT_EQ(read(), entries(200));
+    EXPECT_EQ(folder(), QStringList{"taktomat.LOG"});
+}
+
+TEST_F(LogDeletionTest, TheLogKeepsItsPermissions)
+{
+    write(entries(2));
+    ASSERT_TRUE(QFile::setPermissions(log(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_EQ(deleteLogRows(log(), *LogTable::load(log()), 1, 1), DeletionResult::Deleted);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(log()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+} // namespace
