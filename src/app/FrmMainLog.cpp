@@ -118,7 +118,7 @@ void TFrmMain::MnuLogDateiClick()
     LogViewerSetup setup;
     setup.logFileName = Call.LogFileName;
     setup.logFolder = apppaths::programFolder();
-    setup.logFileList = LogFileList;
+    setup.logFileList = m_logFileList->names();
     setup.iniFileName = IniFileName;
     setup.logEnabled = Call.LogEnabled;
     setup.online = Call.Online;

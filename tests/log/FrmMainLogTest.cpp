@@ -255,9 +255,9 @@ TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)
 TEST_F(FrmMainTest, TheLogViewerOpensFramedOnTheActiveLog)
 {
     TFrmMain& m = start();
-    m.FrmOptions->EdtGridHeight->setText("25");
-    m.Call.CityPlusUsed = 10;
-    m.findChild<QAction*>("MnuCityPlus")->setChecked(true);
+    m.options().EdtGridHeight->setText("25");
+    call(m).CityPlusUsed = 10;
+    action(m, "MnuCityPlus")->setChecked(true);
     struct Seen
     {
         QString title;
@@ -272,14 +272,14 @@ TEST_F(FrmMainTest, TheLogViewerOpensFramedOnTheActiveLog)
         d.show();
         seen.title = d.windowTitle();
         seen.onTop = m.windowFlags() & Qt::WindowStaysOnTopHint;
-        seen.trayMenu = m.TrayIcon1->popupMenu();
+        seen.trayMenu = trayIcon(m)->popupMenu();
         seen.rowHeight = d.findChild<QTableView*>("GridLog")->verticalHeader()->defaultSectionSize();
         seen.cityPlusUsed = d.findChild<QLineEdit*>("EdtCPVerbraucht")->text();
         seen.cityPlusEnabled = d.findChild<QLineEdit*>("EdtCPVerbraucht")->isEnabled();
         seen.deleteEnabled = d.findChild<QPushButton*>("BtnLoesch")->isEnabled();
         return int(QDialog::Accepted);
     };
-    m.findChild<QAction*>("MnuLogDatei")->trigger();
+    action(m, "MnuLogDatei")->trigger();
     ASSERT_EQ(dialogs.executed, std::vector<QString>{"FrmLog"});
     EXPECT_EQ(seen.title, "Logdatei anzeigen / taktomat.LOG");
     EXPECT_FALSE(seen.onTop);
@@ -290,24 +290,24 @@ TEST_F(FrmMainTest, TheLogViewerOpensFramedOnTheActiveLog)
     EXPECT_TRUE(seen.deleteEnabled);
     // Afterwards: on top again, the tray menu back, the viewer's size in the settings file.
     EXPECT_TRUE(m.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp);
-    EXPECT_GT(IniFile(m.IniFileName).readInt("Fenster", "Log_Width", 0), 0);
+    EXPECT_EQ(trayIcon(m)->popupMenu(), menu(m, "MnuPopUp"));
+    EXPECT_GT(IniFile(m.iniFileName()).readInt("Fenster", "Log_Width", 0), 0);
 
     // During a call entries cannot be deleted.
     startManualCall();
-    m.findChild<QAction*>("MnuLogDatei")->trigger();
+    action(m, "MnuLogDatei")->trigger();
     EXPECT_FALSE(seen.deleteEnabled);
 }
 
 TEST_F(FrmMainTest, TheLogViewerStaysClosedWithLoggingOff)
 {
     TFrmMain& m = start();
-    m.Call.LogEnabled = false;
-    m.findChild<QAction*>("MnuLogDatei")->trigger();
+    call(m).LogEnabled = false;
+    action(m, "MnuLogDatei")->trigger();
     EXPECT_TRUE(dialogs.executed.empty());
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Zugriff nicht möglich!");
-    EXPECT_EQ(m.TrayIcon1->popupMenu(), m.MnuPopUp);
+    EXPECT_EQ(trayIcon(m)->popupMenu(), menu(m, "MnuPopUp"));
 }
 
 } // namespace

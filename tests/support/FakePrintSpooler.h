@@ -20,8 +20,7 @@ public:
         QByteArray pdf;
     };
 
-    FakePrintSpooler() { PrintSpooler::setInstance(this); }
-    ~FakePrintSpooler() override { PrintSpooler::setInstance(nullptr); }
+    FakePrintSpooler() = default;
     FakePrintSpooler(const FakePrintSpooler&) = delete;
     FakePrintSpooler& operator=(const FakePrintSpooler&) = delete;
 
@@ -36,4 +35,7 @@ public:
     QString printer;
     std::optional<QString> refusal;
     std::vector<Job> jobs;
+
+private:
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };
