@@ -1,15 +1,9 @@
-// Sounding the acoustic signals.
+// Sounding the acoustic signals: their modes and files are the options' own.
 #include "app/FrmMain.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
 #include "config/FrmOptions.h"
-#include "platform/SignalPlayer.h"
 
 void TFrmMain::PlaySignal(Signal signal)
 {
-    const int i = int(signal) - 1;
-    sound(SignalPlayer::instance(), soundModeFromIndex(FrmOptions->CbxSound[i]->currentIndex()),
-          FrmOptions->EdtSoundFile[i]->text());
+    FrmOptions->playSignal(signal);
 }

@@ -1,22 +1,54 @@
 #include "FrmOptions.h"
 
+#include <utility>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/ShellLauncher.h"
+#include "platform/SignalPlayer.h"
 #include "tariff/TariffTables.h"
 
 namespace {
+
+// Linux programs carry no extension, so the program dialog lists every file.
+const QString kProgramTitle = QStringLiteral("Programm wählen");
+const QString kProgramFilter = QStringLiteral("Programme (*)");
+const QString kSoundTitle = QStringLiteral("Sounddatei auswählen");
+const QString kSoundFilter = QStringLiteral("Sounddateien (*.wav)");
+
+// The browser tried when the desktop cannot open a link itself.
+const QString kSecondBrowser = QStringLiteral("x-www-browser");
+
+int index(Signal signal)
+{
+    return int(signal) - 1;
+}
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -31,29 +63,85 @@ QLineEdit* digits(QWidget* parent, const char* name, const QString& text, const 
     return e;
 }
 
+// Tight margins: the dialog keeps its fixed size, the texts need the room.
+template <typename L> L* tight(L* layout)
+{
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    return layout;
+}
+
+QFrame* panel(QWidget* parent, const char* name)
+{
+    auto* p = named(new QFrame(parent), name);
+    p->setFrameShape(QFrame::StyledPanel);
+    p->setFrameShadow(QFrame::Raised);
+    return p;
+}
+
+QLabel* label(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+QToolButton* flatButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint)
+{
+    auto* b = named(new QToolButton(parent), name);
+    b->setAutoRaise(true);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setToolTip(hint);
+    return b;
+}
+
+// A link: a borderless read-only field in blue underlined type.
+QLineEdit* linkField(QWidget* parent, const char* name, const QString& text)
+{
+    auto* e = named(new QLineEdit(text, parent), name);
+    e->setReadOnly(true);
+    e->setFrame(false);
+    e->setFocusPolicy(Qt::NoFocus);
+    QFont f = e->font();
+    f.setUnderline(true);
+    e->setFont(f);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Text, Qt::blue);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    e->setPalette(pal);
+    e->setCursor(Qt::UpArrowCursor);
+    return e;
+}
+
+QFont bigFont(const QFont& base, int pixels, bool bold)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
 } // namespace
 
-TFrmOptions::TFrmOptions(QWidget* parent) : QDialog(parent)
+TFrmOptions::TFrmOptions(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(QStringLiteral("Info/Optionen"));
-    resize(332, 453);
+    QFont dialogFont(QStringLiteral("Arial"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    setFixedSize(332, 453);
+
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 6);
+    layout->setSpacing(4);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
+    // All four page captions in one row of the narrow dialog.
+    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    PageControl1->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
 
-    TabInfo = named(new QWidget, "TabInfo");
-    auto* info = new QVBoxLayout(TabInfo);
-    auto* title = new QLabel(QStringLiteral("Taktomat Pro"), TabInfo);
-    QFont big = title->font();
-    big.setPointSize(18);
-    big.setBold(true);
-    title->setFont(big);
-    info->addWidget(title);
-    info->addWidget(new QLabel(QStringLiteral("Version 7.00"), TabInfo));
-    info->addStretch();
-    PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
-
+    buildInfoTab();
     buildCommonTab();
     buildSoundTab();
     buildConnectionsTab();
@@ -66,162 +154,532 @@ TFrmOptions::TFrmOptions(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BtnOK);
     buttons->addWidget(BtnCancel);
     layout->addLayout(buttons);
-    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnOK, &QPushButton::clicked, this, &TFrmOptions::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    ChkWindowDisplayClick();
+    ChkAutomatikClick();
+}
+
+void TFrmOptions::buildInfoTab()
+{
+    TabInfo = named(new QWidget, "TabInfo");
+    auto* v = tight(new QVBoxLayout(TabInfo));
+
+    auto* head = new QHBoxLayout;
+    auto* icon = named(label(QString(), TabInfo), "ImgIcon");
+    icon->setPixmap(QPixmap(QStringLiteral(":/taktomat.xpm")));
+    head->addWidget(icon);
+    auto* title = named(label(QStringLiteral("Taktomat Pro"), TabInfo), "LblTitle");
+    title->setFont(bigFont(font(), 26, true));
+    head->addWidget(title);
+    head->addStretch();
+    v->addLayout(head);
+    v->addWidget(named(label(QStringLiteral("Version 7.00"), TabInfo), "LblVersion"));
+    auto* about = label(QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
+                                       "Tarifen der Deutschen Telekom von 1998 und 1999."),
+                        TabInfo);
+    about->setWordWrap(true);
+    v->addWidget(about);
+
+    // The links lead to the program's own help texts: it names no person and
+    // no firm, so there is no address to write to or to visit.
+    v->addSpacing(8);
+    v->addWidget(label(QStringLiteral("Hilfe und häufige Fragen:"), TabInfo));
+    EdtWWW = linkField(TabInfo, "EdtWWW", QStringLiteral("TAKTOMAT.TXT"));
+    EdtWWW2 = linkField(TabInfo, "EdtWWW2", QStringLiteral("FAQ.TXT"));
+    for (QLineEdit* link : {EdtWWW, EdtWWW2}) {
+        v->addWidget(link);
+        link->installEventFilter(this);
+    }
+
+    auto* analyzer = panel(TabInfo, "PnlAuswertix");
+    auto* a = tight(new QGridLayout(analyzer));
+    auto* name = label(QStringLiteral("Auswertix"), analyzer);
+    name->setFont(bigFont(font(), 22, true));
+    QPalette red = name->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    name->setPalette(red);
+    auto* analyzerIcon = label(QString(), analyzer);
+    analyzerIcon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    a->addWidget(analyzerIcon, 0, 0);
+    a->addWidget(name, 0, 1);
+    auto* analyzerText = label(QStringLiteral("Das Auswertungsprogramm für die Logdateien. Seinen Pfad "
+                                              "tragen Sie auf der Seite „Allgemein“ ein."),
+                               analyzer);
+    analyzerText->setWordWrap(true);
+    a->addWidget(analyzerText, 1, 0, 1, 2);
+    a->setColumnStretch(1, 1);
+    v->addSpacing(8);
+    v->addWidget(analyzer);
+    v->addStretch();
+    PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
 }
 
 void TFrmOptions::buildCommonTab()
 {
     TabCommon = named(new QWidget, "TabCommon");
-    auto* form = new QFormLayout(TabCommon);
-    ChkImmerVorne = named(new QCheckBox(QStringLiteral("Immer im Vordergrund"), TabCommon), "ChkImmerVorne");
+    auto* v = tight(new QVBoxLayout(TabCommon));
+
+    auto* common = panel(TabCommon, "PnlCommon");
+    auto* c = tight(new QGridLayout(common));
+    ChkImmerVorne = named(new QCheckBox(QStringLiteral("Immer im Vordergrund"), common), "ChkImmerVorne");
     ChkImmerVorne->setChecked(true);
-    ChkMinimiert = named(new QCheckBox(QStringLiteral("Minimiert Starten"), TabCommon), "ChkMinimiert");
-    ChkAusblenden = named(new QCheckBox(QStringLiteral("Manuellen Start/Stop-Knopf ausblenden"), TabCommon),
+    ChkMinimiert = named(new QCheckBox(QStringLiteral("Minimiert Starten"), common), "ChkMinimiert");
+    ChkAusblenden = named(new QCheckBox(QStringLiteral("Manuellen Start/Stop-Knopf ausblenden"), common),
                           "ChkAusblenden");
-    ChkRequestName =
-        named(new QCheckBox(QStringLiteral("Verbindungsname für manuelle Verbindungen"), TabCommon),
-              "ChkRequestName");
+    ChkRequestName = named(new QCheckBox(QStringLiteral("Verbindungsname für manuelle Verbindungen"), common),
+                           "ChkRequestName");
     ChkWindowDisplay =
-        named(new QCheckBox(QStringLiteral("Anzeige in Titelleiste"), TabCommon), "ChkWindowDisplay");
+        named(new QCheckBox(QStringLiteral("Anzeige in Titelleiste"), common), "ChkWindowDisplay");
     ChkWindowDisplay->setChecked(true);
-    RadTitleShort = named(new QRadioButton(QStringLiteral("DM/Zeit"), TabCommon), "RadTitleShort");
+    RadTitleShort = named(new QRadioButton(QStringLiteral("DM/Zeit"), common), "RadTitleShort");
     RadTitleLong =
-        named(new QRadioButton(QStringLiteral("Einheiten/DM/Zeit/Restzeit"), TabCommon), "RadTitleLong");
+        named(new QRadioButton(QStringLiteral("Einheiten/DM/Zeit/Restzeit"), common), "RadTitleLong");
     RadTitleShort->setChecked(true);
-    for (QCheckBox* c : {ChkImmerVorne, ChkMinimiert, ChkAusblenden, ChkRequestName})
-        form->addRow(c);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(ChkWindowDisplay);
-    titleRow->addWidget(RadTitleShort);
-    titleRow->addWidget(RadTitleLong);
-    form->addRow(titleRow);
-    EdtCPTag = digits(TabCommon, "EdtCPTag", QStringLiteral("1"), QStringLiteral("[0-9]{0,2}"));
-    EdtCPEinheiten = digits(TabCommon, "EdtCPEinheiten", QStringLiteral("400"), QStringLiteral("[0-9]{0,3}"));
-    form->addRow(QStringLiteral("CityPlus-Zeitraum ab"), EdtCPTag);
-    form->addRow(QStringLiteral("CityPlus-Einheiten verwenden."), EdtCPEinheiten);
-    RadAnalog = named(new QRadioButton(QStringLiteral("Analog"), TabCommon), "RadAnalog");
-    RadISDN = named(new QRadioButton(QStringLiteral("ISDN"), TabCommon), "RadISDN");
+    int row = 0;
+    for (QCheckBox* box : {ChkImmerVorne, ChkMinimiert, ChkAusblenden, ChkRequestName})
+        c->addWidget(box, row++, 0, 1, 2);
+    c->addWidget(ChkWindowDisplay, row, 0, 2, 1, Qt::AlignTop);
+    c->addWidget(RadTitleShort, row++, 1);
+    c->addWidget(RadTitleLong, row++, 1);
+    c->setColumnStretch(1, 1);
+    v->addWidget(common);
+
+    auto* cp = panel(TabCommon, "PnlCP");
+    auto* p = tight(new QVBoxLayout(cp));
+    EdtCPTag = digits(cp, "EdtCPTag", QStringLiteral("1"), QStringLiteral("[0-9]{0,2}"));
+    EdtCPEinheiten = digits(cp, "EdtCPEinheiten", QStringLiteral("400"), QStringLiteral("[0-9]{0,3}"));
+    for (QLineEdit* e : {EdtCPTag, EdtCPEinheiten}) {
+        e->setFixedWidth(34);
+        e->installEventFilter(this);
+    }
+    auto* period = new QHBoxLayout;
+    period->addWidget(label(QStringLiteral("CityPlus-Zeitraum ab"), cp));
+    period->addWidget(EdtCPTag);
+    period->addWidget(label(QStringLiteral(". jedes Monats."), cp));
+    period->addStretch();
+    auto* units = new QHBoxLayout;
+    units->addWidget(EdtCPEinheiten);
+    units->addWidget(label(QStringLiteral("CityPlus-Einheiten verwenden."), cp));
+    units->addStretch();
+    p->addLayout(period);
+    p->addLayout(units);
+    v->addWidget(cp);
+
+    auto* isdn = panel(TabCommon, "PnlISDN");
+    auto* i = tight(new QGridLayout(isdn));
+    RadAnalog = named(new QRadioButton(QStringLiteral("Analog"), isdn), "RadAnalog");
+    RadISDN = named(new QRadioButton(QStringLiteral("ISDN"), isdn), "RadISDN");
     RadAnalog->setChecked(true);
-    auto* lineRow = new QHBoxLayout;
-    lineRow->addWidget(RadAnalog);
-    lineRow->addWidget(RadISDN);
-    form->addRow(QStringLiteral("Anschlußart (wichtig für 10Plus-Rabatt):"), lineRow);
-    EdtAnalyzer = named(new QLineEdit(TabCommon), "EdtAnalyzer");
+    i->addWidget(label(QStringLiteral("Anschlußart (wichtig für 10Plus-Rabatt):"), isdn), 0, 0, 1, 3);
+    i->addWidget(RadAnalog, 1, 0);
+    i->addWidget(RadISDN, 1, 1);
+    i->setColumnStretch(2, 1);
+    v->addWidget(isdn);
+
+    auto* analyzer = panel(TabCommon, "PnlAnalyzer");
+    auto* a = tight(new QGridLayout(analyzer));
+    EdtAnalyzer = named(new QLineEdit(analyzer), "EdtAnalyzer");
     EdtAnalyzer->setReadOnly(true);
-    BtnAnalyzer = named(new QToolButton(TabCommon), "BtnAnalyzer");
-    BtnAnalyzer->setToolTip(QStringLiteral("Analyzer suchen"));
-    auto* analyzerRow = new QHBoxLayout;
-    analyzerRow->addWidget(EdtAnalyzer);
-    analyzerRow->addWidget(BtnAnalyzer);
-    form->addRow(QStringLiteral("Pfad zum Auswertix:"), analyzerRow);
-    EdtGridHeight = digits(TabCommon, "EdtGridHeight", QString(), QStringLiteral("[0-9]{0,2}"));
-    form->addRow(QStringLiteral("Zeilenhöhe Logdateitabelle:"), EdtGridHeight);
+    BtnAnalyzer =
+        flatButton(analyzer, "BtnAnalyzer", QStyle::SP_DirOpenIcon, QStringLiteral("Analyzer suchen"));
+    a->addWidget(label(QStringLiteral("Pfad zum Auswertix:"), analyzer), 0, 0, 1, 2);
+    a->addWidget(EdtAnalyzer, 1, 0);
+    a->addWidget(BtnAnalyzer, 1, 1);
+    v->addWidget(analyzer);
+
+    auto* grid = panel(TabCommon, "PnlGrid");
+    auto* g = tight(new QGridLayout(grid));
+    EdtGridHeight = digits(grid, "EdtGridHeight", QString(), QStringLiteral("[0-9]{0,2}"));
+    EdtGridHeight->setFixedWidth(34);
+    g->addWidget(label(QStringLiteral("Zeilenhöhe Logdateitabelle:"), grid), 0, 0);
+    g->addWidget(EdtGridHeight, 0, 1);
+    g->addWidget(label(QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)"), grid), 1, 0, 1, 3);
+    g->setColumnStretch(2, 1);
+    v->addWidget(grid);
+    v->addStretch();
     PageControl1->addTab(TabCommon, QStringLiteral("&Allgemein"));
 
     connect(ChkAusblenden, &QCheckBox::toggled, this, &TFrmOptions::ausblendenChanged);
     connect(ChkWindowDisplay, &QCheckBox::toggled, this, &TFrmOptions::ChkWindowDisplayClick);
+    connect(BtnAnalyzer, &QToolButton::clicked, this, &TFrmOptions::BtnAnalyzerClick);
 }
 
 void TFrmOptions::buildSoundTab()
 {
     TabSound = named(new QWidget, "TabSound");
-    auto* form = new QFormLayout(TabSound);
+    auto* v = tight(new QVBoxLayout(TabSound));
+    v->setSpacing(4);
     EdtWarnZeit = digits(TabSound, "EdtWarnZeit", QStringLiteral("15"), QStringLiteral("[0-9]{0,2}"));
-    EdtSoundTime = named(new QLineEdit(QStringLiteral("05,00"), TabSound), "EdtSoundTime");
+    EdtWarnZeit->setFixedWidth(26);
+    EdtSoundTime = named(new QLineEdit(TabSound), "EdtSoundTime");
     EdtSoundTime->setInputMask(QStringLiteral("99,99;_"));
     EdtSoundTime->setText(QStringLiteral("05,00"));
-    EdtSoundDM = named(new QLineEdit(QStringLiteral("01:00:00"), TabSound), "EdtSoundDM");
+    EdtSoundTime->setFixedWidth(44);
+    EdtSoundDM = digits(TabSound, "EdtSoundDM", QStringLiteral("01:00:00"),
+                        QStringLiteral("[0-9]{0,2}(:[0-9]{0,2}(:[0-9]{0,2})?)?"));
+    EdtSoundDM->setFixedWidth(56);
+
+    struct Row
+    {
+        Signal signal;
+        const char* panel;
+        QString caption;
+        QString after;
+        QLineEdit* threshold;
+    };
+    const Row rows[] = {
+        {Signal::UnitEnd, "PnlSound1", QString(),
+         QStringLiteral("Sek. vor Ende einer Gebühreneinheit rote Schrift und"), EdtWarnZeit},
+        {Signal::OnlineTime, "PnlSound4", QStringLiteral("Bei einer Onlinezeit von"), QString(), EdtSoundDM},
+        {Signal::Amount, "PnlSound3", QStringLiteral("Bei einem Betrag von"), QStringLiteral("DM:"),
+         EdtSoundTime},
+        {Signal::Logon, "PnlSound2", QStringLiteral("Nach erfolgreicher Netzwerkanmeldung:"), QString(),
+         nullptr},
+        {Signal::ConnectionEnd, "Panel3", QStringLiteral("Nach Verbindungsende:"), QString(), nullptr},
+    };
     const char* const comboNames[] = {"CbxSound1", "CbxSound2", "CbxSound3", "CbxSound4", "CbxSound5"};
     const char* const fileNames[] = {"EdtSound", "EdtSound2", "EdtSound3", "EdtSound4", "EdtSound5"};
     const char* const chooseNames[] = {"BtnSound", "BtnSound2", "BtnSound3", "BtnSound4", "BtnSound5"};
     const char* const playNames[] = {"BtnPlay", "BtnPlay2", "BtnPlay3", "BtnPlay4", "BtnPlay5"};
-    const int defaultModes[] = {1, 1, 0, 0, 0};
-    const QString captions[] = {
-        QStringLiteral("Sek. vor Ende einer Gebühreneinheit rote Schrift und"),
-        QStringLiteral("Nach erfolgreicher Netzwerkanmeldung:"), QStringLiteral("Bei einem Betrag von"),
-        QStringLiteral("Bei einer Onlinezeit von"), QStringLiteral("Nach Verbindungsende:")};
-    for (int i = 0; i < 5; ++i) {
-        CbxSound[i] = named(new QComboBox(TabSound), comboNames[i]);
+    const SoundMode defaultModes[] = {SoundMode::Beep, SoundMode::Beep, SoundMode::Silent, SoundMode::Silent,
+                                      SoundMode::Silent};
+    for (const Row& r : rows) {
+        const int i = index(r.signal);
+        QFrame* p = PnlSound[i] = panel(TabSound, r.panel);
+        auto* g = tight(new QGridLayout(p));
+        g->setVerticalSpacing(3);
+        auto* caption = new QHBoxLayout;
+        if (!r.caption.isEmpty()) caption->addWidget(label(r.caption, p));
+        if (r.threshold) {
+            r.threshold->setParent(p);
+            caption->addWidget(r.threshold);
+        }
+        if (!r.after.isEmpty()) caption->addWidget(label(r.after, p));
+        caption->addStretch();
+        g->addLayout(caption, 0, 0, 1, 4);
+
+        CbxSound[i] = named(new QComboBox(p), comboNames[i]);
         CbxSound[i]->addItems({QStringLiteral("kein akustisches Signal"),
                                QStringLiteral("Windows Standardsignal"),
                                QStringLiteral("Sounddatei abspielen")});
-        CbxSound[i]->setCurrentIndex(defaultModes[i]);
-        EdtSoundFile[i] = named(new QLineEdit(TabSound), fileNames[i]);
+        CbxSound[i]->setCurrentIndex(int(defaultModes[i]));
+        EdtSoundFile[i] = named(new QLineEdit(p), fileNames[i]);
         EdtSoundFile[i]->setReadOnly(true);
-        BtnSound[i] = named(new QToolButton(TabSound), chooseNames[i]);
-        BtnSound[i]->setToolTip(QStringLiteral("Sounddatei wählen"));
-        BtnPlay[i] = named(new QToolButton(TabSound), playNames[i]);
-        BtnPlay[i]->setToolTip(QStringLiteral("Sounddatei testen"));
-        auto* row = new QHBoxLayout;
-        if (i == 0) row->addWidget(EdtWarnZeit);
-        if (i == 2) row->addWidget(EdtSoundTime);
-        if (i == 3) row->addWidget(EdtSoundDM);
-        row->addWidget(CbxSound[i]);
-        row->addWidget(EdtSoundFile[i]);
-        row->addWidget(BtnSound[i]);
-        row->addWidget(BtnPlay[i]);
-        form->addRow(captions[i], row);
+        EdtSoundFile[i]->setFocusPolicy(Qt::NoFocus); // outside the tab order
+        BtnSound[i] =
+            flatButton(p, chooseNames[i], QStyle::SP_DirOpenIcon, QStringLiteral("Sounddatei wählen"));
+        BtnPlay[i] = flatButton(p, playNames[i], QStyle::SP_MediaPlay, QStringLiteral("Sounddatei testen"));
+        g->addWidget(CbxSound[i], 1, 0, 1, 3);
+        g->addWidget(EdtSoundFile[i], 2, 0);
+        g->addWidget(BtnSound[i], 2, 1);
+        g->addWidget(BtnPlay[i], 2, 2);
+        g->setColumnStretch(0, 1);
+        v->addWidget(p);
+
+        const Signal signal = r.signal;
+        connect(CbxSound[i], &QComboBox::currentIndexChanged, this,
+                [this, signal] { CbxSoundChange(signal); });
+        connect(BtnSound[i], &QToolButton::clicked, this, [this, signal] { BtnSoundClick(signal); });
+        connect(BtnPlay[i], &QToolButton::clicked, this, [this, signal] { BtnPlayClick(signal); });
+        CbxSoundChange(signal);
     }
+    // The rows of the logon and connection-end signals belong to dial-up monitoring.
+    for (int i : {1, 4})
+        m_monitoringControls << CbxSound[i] << EdtSoundFile[i] << BtnSound[i] << BtnPlay[i];
+    v->addStretch();
     PageControl1->addTab(TabSound, QStringLiteral("&Signale"));
 }
 
 void TFrmOptions::buildConnectionsTab()
 {
     TabConnections = named(new QWidget, "TabConnections");
-    auto* form = new QFormLayout(TabConnections);
-    CbxConnections = named(new QComboBox(TabConnections), "CbxConnections");
-    EdtUserId = named(new QLineEdit(TabConnections), "EdtUserId");
-    EdtPassword = named(new QLineEdit(TabConnections), "EdtPassword");
+    // The fullest page: everything a little closer together.
+    auto* v = tight(new QVBoxLayout(TabConnections));
+    v->setContentsMargins(4, 4, 4, 2);
+    v->setSpacing(2);
+
+    auto* entry = panel(TabConnections, "PnlConnection");
+    auto* e = tight(new QGridLayout(entry));
+    e->setContentsMargins(4, 3, 4, 3);
+    e->setVerticalSpacing(1);
+    CbxConnections = named(new QComboBox(entry), "CbxConnections");
+    EdtUserId = named(new QLineEdit(entry), "EdtUserId");
+    EdtPassword = named(new QLineEdit(entry), "EdtPassword");
     EdtPassword->setEchoMode(QLineEdit::Password);
-    CbxTarif = named(new QComboBox(TabConnections), "CbxTarif");
+    CbxTarif = named(new QComboBox(entry), "CbxTarif");
     CbxTarif->addItems(tariff::profileTariffItems());
-    EdtVorlaufZeit =
-        digits(TabConnections, "EdtVorlaufZeit", QStringLiteral("0"), QStringLiteral("[0-9]{0,2}"));
-    CbxLogdatei = named(new QComboBox(TabConnections), "CbxLogdatei");
-    LbxPrograms = named(new QListWidget(TabConnections), "LbxPrograms");
-    BtnAdd = named(new QPushButton(QStringLiteral("Hinzufügen"), TabConnections), "BtnAdd");
-    BtnDelete = named(new QPushButton(QStringLiteral("Entfernen"), TabConnections), "BtnDelete");
-    ChkAutomatik = named(new QCheckBox(QStringLiteral("DFÜ-Netzwerk-Aktivität überwachen"), TabConnections),
-                         "ChkAutomatik");
+    EdtVorlaufZeit = digits(entry, "EdtVorlaufZeit", QStringLiteral("0"), QStringLiteral("[0-9]{0,2}"));
+    EdtVorlaufZeit->setFixedWidth(26);
+    CbxLogdatei = named(new QComboBox(entry), "CbxLogdatei");
+    e->addWidget(CbxConnections, 0, 0, 1, 3);
+    e->addWidget(label(QStringLiteral("Benutzerkennung:"), entry), 1, 0);
+    e->addWidget(EdtUserId, 1, 1, 1, 2);
+    e->addWidget(label(QStringLiteral("Passwort:"), entry), 2, 0);
+    e->addWidget(EdtPassword, 2, 1, 1, 2);
+    e->addWidget(label(QStringLiteral("Tarif:"), entry), 3, 0);
+    e->addWidget(CbxTarif, 3, 1, 1, 2);
+    e->addWidget(label(QStringLiteral("DFÜ-Netzwerk-Vorlaufzeit:"), entry), 4, 0);
+    auto* lead = new QHBoxLayout;
+    lead->addWidget(EdtVorlaufZeit);
+    lead->addWidget(label(QStringLiteral("Sek."), entry));
+    lead->addStretch();
+    e->addLayout(lead, 4, 1, 1, 2);
+    e->addWidget(label(QStringLiteral("Logdatei:"), entry), 5, 0);
+    e->addWidget(CbxLogdatei, 5, 1, 1, 2);
+    e->setColumnStretch(1, 1);
+    v->addWidget(entry);
+
+    auto* programs = panel(TabConnections, "PnlPrograms");
+    auto* p = tight(new QGridLayout(programs));
+    p->setContentsMargins(4, 3, 4, 3);
+    p->setVerticalSpacing(1);
+    LbxPrograms = named(new QListWidget(programs), "LbxPrograms");
+    LbxPrograms->setMinimumHeight(30);
+    BtnAdd = named(new QPushButton(QStringLiteral("Hinzufügen"), programs), "BtnAdd");
+    BtnDelete = named(new QPushButton(QStringLiteral("Entfernen"), programs), "BtnDelete");
+    LblZeitpunkt = named(label(QStringLiteral("Start:"), programs), "LblZeitpunkt");
+    LblWindow = named(label(QStringLiteral("Fenster:"), programs), "LblWindow");
+    LblParameter = named(label(QStringLiteral("Kommandozeilenparameter:"), programs), "LblParameter");
+    EdtParameter = named(new QLineEdit(programs), "EdtParameter");
+    ChkCloseApps = named(new QCheckBox(QStringLiteral("Programm bei Verbindungsende schließen"), programs),
+                         "ChkCloseApps");
+    // Two groups of radio buttons on one panel: each group in a row of its own.
+    auto* moments = new QWidget(programs);
+    auto* m = new QHBoxLayout(moments);
+    m->setContentsMargins(0, 0, 0, 0);
+    m->setSpacing(4);
+    RadDial = named(new QRadioButton(QStringLiteral("beim Wählen"), moments), "RadDial");
+    RadConnected = named(new QRadioButton(QStringLiteral("nach erfolgter"), moments), "RadConnected");
+    LblRadConnected = named(label(QStringLiteral("Anmeldung"), moments), "LblRadConnected");
+    m->addWidget(RadDial);
+    m->addWidget(RadConnected);
+    m->addWidget(LblRadConnected);
+    m->addStretch();
+    auto* modes = new QWidget(programs);
+    auto* w = new QHBoxLayout(modes);
+    w->setContentsMargins(0, 0, 0, 0);
+    w->setSpacing(4);
+    RadWindowNormal = named(new QRadioButton(QStringLiteral("normal"), modes), "RadWindowNormal");
+    RadWindowMin = named(new QRadioButton(QStringLiteral("minimiert"), modes), "RadWindowMin");
+    RadWindowMax = named(new QRadioButton(QStringLiteral("maximiert"), modes), "RadWindowMax");
+    for (QRadioButton* r : {RadWindowNormal, RadWindowMin, RadWindowMax})
+        w->addWidget(r);
+    w->addStretch();
+    auto* head = new QHBoxLayout;
+    head->addWidget(label(QStringLiteral("Programme starten:"), programs), 1);
+    head->addWidget(BtnAdd);
+    head->addWidget(BtnDelete);
+    p->addLayout(head, 0, 0, 1, 2);
+    p->addWidget(LbxPrograms, 1, 0, 1, 2);
+    p->setRowStretch(1, 1);
+    p->addWidget(LblZeitpunkt, 2, 0);
+    p->addWidget(moments, 2, 1);
+    p->addWidget(LblWindow, 3, 0);
+    p->addWidget(modes, 3, 1);
+    p->addWidget(ChkCloseApps, 4, 0, 1, 2);
+    auto* parameter = new QHBoxLayout;
+    parameter->addWidget(LblParameter);
+    parameter->addWidget(EdtParameter, 1);
+    p->addLayout(parameter, 5, 0, 1, 2);
+    p->setColumnStretch(1, 1);
+    v->addWidget(programs);
+
+    auto* switches = panel(TabConnections, "PnlSwitches");
+    auto* s = tight(new QGridLayout(switches));
+    s->setContentsMargins(4, 3, 4, 3);
+    s->setVerticalSpacing(0);
+    ChkAutomatik =
+        named(new QCheckBox(QStringLiteral("DFÜ-Netzwerk-Aktivität überwachen"), switches), "ChkAutomatik");
     ChkAutomatik->setChecked(true);
-    ChkAutoMaxMin = named(
-        new QCheckBox(QStringLiteral("Fenster automatisch wiederherstellen und minimieren"), TabConnections),
-        "ChkAutoMaxMin");
-    ChkBeenden =
-        named(new QCheckBox(QStringLiteral("Taktomat nach Verbindungsende schließen"), TabConnections),
-              "ChkBeenden");
-    ChkRedial = named(new QCheckBox(QStringLiteral("Wahlwiederholung"), TabConnections), "ChkRedial");
-    EdtRedial = digits(TabConnections, "EdtRedial", QStringLiteral("30"), QStringLiteral("[0-9]{0,3}"));
-    ChkShowError =
-        named(new QCheckBox(QStringLiteral("Fehlermeldungen anzeigen"), TabConnections), "ChkShowError");
+    ChkAutoMaxMin =
+        named(new QCheckBox(QStringLiteral("Fenster automatisch wiederherstellen und minimieren"), switches),
+              "ChkAutoMaxMin");
+    ChkBeenden = named(new QCheckBox(QStringLiteral("Taktomat nach Verbindungsende schließen"), switches),
+                       "ChkBeenden");
+    ChkRedial = named(new QCheckBox(QStringLiteral("Wahlwiederholung"), switches), "ChkRedial");
+    EdtRedial = digits(switches, "EdtRedial", QStringLiteral("30"), QStringLiteral("[0-9]{0,3}"));
+    EdtRedial->setFixedWidth(34);
+    ChkShowError = named(new QCheckBox(QStringLiteral("Fehlermeldungen anzeigen"), switches), "ChkShowError");
     ChkShowError->setChecked(true);
-    form->addRow(CbxConnections);
-    form->addRow(QStringLiteral("Benutzerkennung:"), EdtUserId);
-    form->addRow(QStringLiteral("Passwort:"), EdtPassword);
-    form->addRow(QStringLiteral("Tarif:"), CbxTarif);
-    form->addRow(QStringLiteral("DFÜ-Netzwerk-Vorlaufzeit:"), EdtVorlaufZeit);
-    form->addRow(QStringLiteral("Logdatei:"), CbxLogdatei);
-    form->addRow(LbxPrograms);
-    auto* programButtons = new QHBoxLayout;
-    programButtons->addWidget(BtnAdd);
-    programButtons->addWidget(BtnDelete);
-    form->addRow(programButtons);
-    for (QCheckBox* c : {ChkAutomatik, ChkAutoMaxMin, ChkBeenden})
-        form->addRow(c);
-    auto* redialRow = new QHBoxLayout;
-    redialRow->addWidget(ChkRedial);
-    redialRow->addWidget(new QLabel(QStringLiteral("Intervall:"), TabConnections));
-    redialRow->addWidget(EdtRedial);
-    redialRow->addWidget(new QLabel(QStringLiteral("Sekunden"), TabConnections));
-    form->addRow(redialRow);
-    form->addRow(ChkShowError);
+    auto* intervalLabel = label(QStringLiteral("Intervall:"), switches);
+    auto* secondsLabel = label(QStringLiteral("Sekunden"), switches);
+    s->addWidget(ChkAutomatik, 0, 0, 1, 4);
+    s->addWidget(ChkAutoMaxMin, 1, 0, 1, 4);
+    s->addWidget(ChkBeenden, 2, 0, 1, 4);
+    s->addWidget(ChkRedial, 3, 0);
+    s->addWidget(intervalLabel, 3, 1);
+    s->addWidget(EdtRedial, 3, 2);
+    s->addWidget(secondsLabel, 3, 3);
+    s->addWidget(ChkShowError, 4, 0, 1, 4);
+    s->setColumnStretch(3, 1);
+    v->addWidget(switches);
+    v->addStretch();
     PageControl1->addTab(TabConnections, QStringLiteral("&DFÜ-Netzwerk-Verbindungen"));
+    // Enabled at start-up only when the dial-up service lists an entry.
     TabConnections->setEnabled(false);
+
+    // Every control of the page but the monitoring switch and the panels.
+    m_monitoringControls << CbxConnections << EdtUserId << EdtPassword << CbxTarif << EdtVorlaufZeit
+                         << CbxLogdatei << LbxPrograms << BtnAdd << BtnDelete << ChkAutoMaxMin << ChkBeenden
+                         << ChkRedial << EdtRedial << ChkShowError << intervalLabel << secondsLabel;
+    for (QLabel* l : entry->findChildren<QLabel*>())
+        m_monitoringControls << l;
+    connect(ChkAutomatik, &QCheckBox::toggled, this, &TFrmOptions::ChkAutomatikClick);
+    connect(ChkRedial, &QCheckBox::toggled, this, &TFrmOptions::ChkRedialClick);
 }
 
 void TFrmOptions::ChkWindowDisplayClick()
 {
     RadTitleLong->setEnabled(ChkWindowDisplay->isChecked());
     RadTitleShort->setEnabled(ChkWindowDisplay->isChecked());
+}
+
+void TFrmOptions::ChkAutomatikClick()
+{
+    const bool on = ChkAutomatik->isChecked();
+    for (QWidget* w : std::as_const(m_monitoringControls))
+        w->setEnabled(on);
+    // The companion-program details need a program to describe.
+    const bool details = on && LbxPrograms->currentRow() >= 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{RadDial, RadConnected, LblRadConnected, RadWindowNormal,
+                                                      RadWindowMin, RadWindowMax, EdtParameter, LblParameter,
+                                                      ChkCloseApps, LblWindow, LblZeitpunkt})
+        w->setEnabled(details);
+    PnlSound[1]->setEnabled(on);
+    CbxSoundChange(Signal::Logon);
+    CbxSoundChange(Signal::ConnectionEnd);
+    ChkRedialClick();
+    emit automatikChanged(on);
+}
+
+void TFrmOptions::ChkRedialClick()
+{
+    EdtRedial->setEnabled(ChkRedial->isChecked() && ChkAutomatik->isChecked());
+    ChkShowError->setEnabled(ChkAutomatik->isChecked() && !ChkRedial->isChecked());
+}
+
+void TFrmOptions::CbxSoundChange(Signal signal)
+{
+    const int i = index(signal);
+    // The rows of logon and connection end stay grey while dial-up monitoring is off.
+    const bool monitored = (signal != Signal::Logon && signal != Signal::ConnectionEnd) || !ChkAutomatik ||
+                           ChkAutomatik->isChecked();
+    const bool file = soundModeFromIndex(CbxSound[i]->currentIndex()) == SoundMode::File && monitored;
+    EdtSoundFile[i]->setEnabled(file);
+    BtnSound[i]->setEnabled(file);
+    BtnPlay[i]->setEnabled(file);
+}
+
+void TFrmOptions::playSignal(Signal signal)
+{
+    const int i = index(signal);
+    sound(SignalPlayer::instance(), soundModeFromIndex(CbxSound[i]->currentIndex()), EdtSoundFile[i]->text());
+}
+
+void TFrmOptions::BtnPlayClick(Signal signal)
+{
+    const QString text = signal == Signal::UnitEnd ? QStringLiteral("Abspielfehler!")
+                                                   : QStringLiteral("Fehler beim Abspielen!");
+    // A failure found later is reported too, as long as the dialog is there.
+    QPointer<TFrmOptions> self(this);
+    const auto fail = [self, text] {
+        if (self) Dialogs::instance().message(self, Dialogs::Icon::Error, text);
+    };
+    if (!SignalPlayer::instance().playFile(EdtSoundFile[index(signal)]->text(), fail)) fail();
+}
+
+void TFrmOptions::BtnSoundClick(Signal signal)
+{
+    QLineEdit* field = EdtSoundFile[index(signal)];
+    const QString chosen = Dialogs::instance().openFile(this, kSoundTitle, kSoundFilter, field->text());
+    if (!chosen.isEmpty()) field->setText(chosen);
+}
+
+void TFrmOptions::BtnAnalyzerClick()
+{
+    const QString chosen =
+        Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, EdtAnalyzer->text());
+    if (!chosen.isEmpty()) EdtAnalyzer->setText(chosen);
+}
+
+void TFrmOptions::openLink(const QString& target)
+{
+    // The desktop's browser first, then a second one; a failure of both is not reported.
+    ShellLauncher& shell = ShellLauncher::instance();
+    if (!shell.openDocument(target))
+        shell.startProgram(kSecondBrowser, {target}, QString(), ShellLauncher::WindowMode::Normal);
+}
+
+void TFrmOptions::EdtWWWClick(QLineEdit* field)
+{
+    // A help text lies beside the program's files, or beside the executable.
+    QString path = apppaths::programFolder() + field->text();
+    if (!QFileInfo::exists(path)) path = apppaths::executableFolder() + field->text();
+    openLink(QUrl::fromLocalFile(path).toString());
+}
+
+bool TFrmOptions::checkRange(QLineEdit* field, int max)
+{
+    bool ok = false;
+    const int value = field->text().toInt(&ok);
+    if (ok && value >= 1 && value <= max) return true;
+    Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                QStringLiteral("Wert muß zwischen\r\n1 und %1 liegen!").arg(max));
+    PageControl1->setCurrentWidget(TabCommon);
+    field->setFocus();
+    return false;
+}
+
+bool TFrmOptions::EdtCPTagExit()
+{
+    return checkRange(EdtCPTag, 31);
+}
+
+bool TFrmOptions::EdtCPEinheitenExit()
+{
+    return checkRange(EdtCPEinheiten, 800);
+}
+
+void TFrmOptions::accept()
+{
+    // OK is refused while a CityPlus field is out of range; the field's own
+    // check on leaving it would come too late for a click on OK.
+    m_pendingExit = nullptr;
+    if (!EdtCPTagExit() || !EdtCPEinheitenExit()) return;
+    QDialog::accept();
+}
+
+bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && (watched == EdtCPTag || watched == EdtCPEinheiten)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Focus lent to a message box or a menu is not leaving the field.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // Checked once the click that moved the focus is through, so that a
+            // click on OK is refused by accept() with a single message.
+            m_pendingExit = static_cast<QLineEdit*>(watched);
+            QTimer::singleShot(0, this, [this] {
+                if (QLineEdit* field = std::exchange(m_pendingExit, nullptr))
+                    field == EdtCPTag ? EdtCPTagExit() : EdtCPEinheitenExit();
+            });
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == EdtWWW || watched == EdtWWW2) EdtWWWClick(static_cast<QLineEdit*>(watched));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmOptions::showEvent(QShowEvent* event)
+{
+    for (QLineEdit* link : {EdtWWW, EdtWWW2})
+        link->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor) : LinkCursor);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <functional>
+
 #include <QCursor>
 #include <QDialog>
+#include <QList>
+
+#include "config/Signals.h"
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -13,7 +20,8 @@ class QTabWidget;
 class QToolButton;
 
 // "Info/Optionen": created once at start-up and kept; its controls are the
-// program's live settings, read by everyone at the moment of use.
+// program's live settings, read by everyone at the moment of use. It knows
+// nothing of the main window: what changes there is announced by signals.
 class TFrmOptions : public QDialog
 {
     Q_OBJECT
@@ -26,6 +34,10 @@ public:
     QWidget* TabCommon = nullptr;
     QWidget* TabSound = nullptr;
     QWidget* TabConnections = nullptr;
+
+    // "&Info": links to the help texts
+    QLineEdit* EdtWWW = nullptr;
+    QLineEdit* EdtWWW2 = nullptr;
 
     // "&Allgemein"
     QCheckBox* ChkImmerVorne = nullptr;
@@ -47,6 +59,7 @@ public:
     QLineEdit* EdtWarnZeit = nullptr;
     QLineEdit* EdtSoundTime = nullptr; // amount
     QLineEdit* EdtSoundDM = nullptr;   // online time
+    QFrame* PnlSound[5] = {};          // PnlSound1 ... PnlSound4, Panel3
     QComboBox* CbxSound[5] = {};
     QLineEdit* EdtSoundFile[5] = {};
     QToolButton* BtnSound[5] = {};
@@ -62,6 +75,17 @@ public:
     QListWidget* LbxPrograms = nullptr;
     QPushButton* BtnAdd = nullptr;
     QPushButton* BtnDelete = nullptr;
+    QLabel* LblZeitpunkt = nullptr;
+    QRadioButton* RadDial = nullptr;
+    QRadioButton* RadConnected = nullptr;
+    QLabel* LblRadConnected = nullptr;
+    QLabel* LblWindow = nullptr;
+    QRadioButton* RadWindowNormal = nullptr;
+    QRadioButton* RadWindowMin = nullptr;
+    QRadioButton* RadWindowMax = nullptr;
+    QCheckBox* ChkCloseApps = nullptr;
+    QLabel* LblParameter = nullptr;
+    QLineEdit* EdtParameter = nullptr;
     QCheckBox* ChkAutomatik = nullptr;
     QCheckBox* ChkAutoMaxMin = nullptr;
     QCheckBox* ChkBeenden = nullptr;
@@ -75,14 +99,48 @@ public:
     // The hand over the info page's links: the program's own cursor, set at start-up.
     QCursor LinkCursor;
 
+    // Sounds signal 1 ... 5 as its mode and file field say; the beep stands in
+    // for a file that cannot be played. Nothing is shown.
+    void playSignal(Signal signal);
+
+    // --- reactions, also run by the settings reader ---
     void ChkWindowDisplayClick();
+    // Dial-up monitoring switched on or off: its controls here follow it.
+    void ChkAutomatikClick();
+    void ChkRedialClick();
+    // CbxSound1Change ... CbxSound5Change: the file controls of a signal are
+    // usable exactly in mode "Sounddatei abspielen".
+    void CbxSoundChange(Signal signal);
+
+    // --- handlers ---
+    void BtnAnalyzerClick();
+    void BtnSoundClick(Signal signal); // BtnSoundClick, BtnSound2Click ... BtnSound5Click
+    void BtnPlayClick(Signal signal);  // BtnPlayClick, BtnPlay2Click ... BtnPlay5Click
+    void EdtWWWClick(QLineEdit* field);
+    // Range checks of the CityPlus fields; false (after the message) when refused.
+    bool EdtCPTagExit();
+    bool EdtCPEinheitenExit();
+
+    void accept() override;
 
 signals:
     // ChkAusblenden changed state: the main window re-lays itself.
     void ausblendenChanged(bool ticked);
+    // ChkAutomatik changed state: the "Verbinden" menu follows it.
+    void automatikChanged(bool ticked);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void buildInfoTab();
     void buildCommonTab();
     void buildSoundTab();
     void buildConnectionsTab();
+    void openLink(const QString& target);
+    bool checkRange(QLineEdit* field, int max);
+
+    QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
+    QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
 };

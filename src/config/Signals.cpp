@@ -18,7 +18,8 @@ void sound(SignalPlayer& player, SoundMode mode, const QString& file)
 {
     switch (mode) {
     case SoundMode::File:
-        if (!player.playFile(file)) player.beep();
+        // The beep also stands in when the decoder gives up after playback began.
+        if (!player.playFile(file, [&player] { player.beep(); })) player.beep();
         break;
     case SoundMode::Beep:
         player.beep();

@@ -1,5 +1,7 @@
 #include "SignalPlayer.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QFile>
 #include <QLibrary>
@@ -39,20 +41,26 @@ bool playableFormat(const QByteArray& fmt)
     if (tag == 3) return bits == 32;
     return false;
 }
-using PlayWave = void (*)(const QString&);
+struct Playback
+{
+    QtSignalPlayer::PlayWave play = nullptr;
+    QtSignalPlayer::CancelReport cancel = nullptr;
+};
 
 // The playback module lies beside the program in a build tree and in the
 // module folder when installed.
-PlayWave loadPlayback(const QString& firstFolder)
+Playback loadPlayback(const QString& firstFolder)
 {
     QStringList folders = {apppaths::executableFolder(), apppaths::installedModuleFolder()};
     if (!firstFolder.isEmpty()) folders.prepend(firstFolder + QLatin1Char('/'));
     for (const QString& folder : folders) {
         QLibrary module(folder + QStringLiteral("libtaktomat_sound.so"));
-        if (module.load())
-            if (auto play = reinterpret_cast<PlayWave>(module.resolve("taktomatPlayWave"))) return play;
+        if (!module.load()) continue;
+        Playback p{reinterpret_cast<QtSignalPlayer::PlayWave>(module.resolve("taktomatPlayWave")),
+                   reinterpret_cast<QtSignalPlayer::CancelReport>(module.resolve("taktomatCancelReport"))};
+        if (p.play && p.cancel) return p;
     }
-    return nullptr;
+    return {};
 }
 } // namespace
 
@@ -65,7 +73,11 @@ SignalPlayer& SignalPlayer::instance()
 
 QtSignalPlayer::QtSignalPlayer(const QString& moduleFolder) : m_moduleFolder(moduleFolder) {}
 
-QtSignalPlayer::~QtSignalPlayer() = default;
+QtSignalPlayer::~QtSignalPlayer()
+{
+    // The effect outlives us (it belongs to the application): it must not call back.
+    if (m_cancel) m_cancel(this);
+}
 
 void QtSignalPlayer::beep()
 {
@@ -103,14 +115,25 @@ bool QtSignalPlayer::isPlayableWave(const QString& path)
     return false;
 }
 
-bool QtSignalPlayer::playFile(const QString& path)
+bool QtSignalPlayer::playFile(const QString& path, LateFailure onLateFailure)
 {
     if (!QCoreApplication::instance() || !isPlayableWave(path)) return false;
     if (!m_loaded) {
         m_loaded = true;
-        m_play = loadPlayback(m_moduleFolder);
+        const Playback p = loadPlayback(m_moduleFolder);
+        m_play = p.play;
+        m_cancel = p.cancel;
     }
     if (!m_play) return false;
-    m_play(path);
+    m_lateFailure = std::move(onLateFailure);
+    m_play(path, &QtSignalPlayer::reportLateFailure, this);
     return true;
+}
+
+void QtSignalPlayer::reportLateFailure(void* context)
+{
+    auto* self = static_cast<QtSignalPlayer*>(context);
+    // Taken out first: the handler may start the next sound.
+    const LateFailure handler = std::exchange(self->m_lateFailure, {});
+    if (handler) handler();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "platform/Replaceable.h"
@@ -10,9 +12,15 @@ class SignalPlayer : public Replaceable<SignalPlayer>
 public:
     virtual ~SignalPlayer();
     virtual void beep() = 0;
+    // Called on the user-interface thread when a sound that playFile accepted
+    // turns out not to be playable after all.
+    using LateFailure = std::function<void()>;
+
     // Starts playing the file in the background, cutting off a sound still
     // playing. False when the file cannot be played (missing, not a sound).
-    virtual bool playFile(const QString& path) = 0;
+    // The decoder may find a fault only after the call has returned true; then
+    // onLateFailure runs, unless another sound has been started in the meantime.
+    virtual bool playFile(const QString& path, LateFailure onLateFailure = {}) = 0;
 
     static SignalPlayer& instance();
 };
@@ -30,15 +38,22 @@ public:
     QtSignalPlayer& operator=(const QtSignalPlayer&) = delete;
 
     void beep() override;
-    bool playFile(const QString& path) override;
+    bool playFile(const QString& path, LateFailure onLateFailure = {}) override;
 
     // True for a readable RIFF/WAVE file with a PCM or float format chunk and a
     // data chunk: what the effect can decode. QSoundEffect reports a bad file only
     // later, asynchronously, so playFile checks this first.
     static bool isPlayableWave(const QString& path);
 
+    using PlayWave = void (*)(const QString& path, void (*onError)(void*), void* context);
+    using CancelReport = void (*)(void* context);
+
 private:
+    static void reportLateFailure(void* context);
+
     QString m_moduleFolder;
     bool m_loaded = false;
-    void (*m_play)(const QString&) = nullptr;
+    PlayWave m_play = nullptr;
+    CancelReport m_cancel = nullptr;
+    LateFailure m_lateFailure; // of the sound playing now
 };

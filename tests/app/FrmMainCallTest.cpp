@@ -337,6 +337,13 @@ TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
     tick();
     EXPECT_EQ(player.played, QStringList{"/nowhere.wav"});
     EXPECT_EQ(player.beeps, 1);
+
+    // Accepted at first, refused by the decoder later: the beep comes then.
+    player.setPlayResult(true);
+    m.PlaySignal(Signal::UnitEnd);
+    EXPECT_EQ(player.beeps, 1);
+    player.failLate();
+    EXPECT_EQ(player.beeps, 2);
 }
 
 TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QtEndian>
 
@@ -178,6 +179,32 @@ TEST_F(QtSignalPlayerTest, PlaysAValidWaveEvenWithoutAnAudioDevice)
     EXPECT_FALSE(player.playFile(first));
     EXPECT_TRUE(player.playFile(second));
     runEventLoopBriefly();
+}
+
+// The check before playing can be outrun: the file goes away before the effect
+// has read it. The decoder's late verdict must still reach the caller.
+TEST_F(QtSignalPlayerTest, ReportsAFailureTheDecoderFindsOnlyLater)
+{
+    const QString path = write("weg.wav", pcmWave(16));
+    int failures = 0;
+    ASSERT_TRUE(player.playFile(path, [&] { ++failures; }));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 5000));
+    EXPECT_EQ(failures, 1);
+
+    // A sound that is cut off before its verdict reports nothing; the one that
+    // replaced it plays.
+    const QString first = write("erst.wav", pcmWave(16));
+    const QString second = write("dann.wav", pcmWave(8));
+    int firstFailures = 0;
+    int secondFailures = 0;
+    ASSERT_TRUE(player.playFile(first, [&] { ++firstFailures; }));
+    ASSERT_TRUE(QFile::remove(first));
+    ASSERT_TRUE(player.playFile(second, [&] { ++secondFailures; }));
+    runEventLoopBriefly();
+    runEventLoopBriefly();
+    EXPECT_EQ(firstFailures, 0);
+    EXPECT_EQ(secondFailures, 0);
 }
 
 TEST(SignalPlayerInstance, TheRealPlayerRefusesWhatItCannotPlay)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QString>
 #include <QStringList>
@@ -17,10 +18,18 @@ public:
     FakeSignalPlayer& operator=(const FakeSignalPlayer&) = delete;
 
     void beep() override { ++beeps; }
-    bool playFile(const QString& path) override
+    bool playFile(const QString& path, LateFailure onLateFailure = {}) override
     {
         played << path;
-        return playResult ? playResult(path) : true;
+        const bool accepted = playResult ? playResult(path) : true;
+        lateFailure = accepted ? std::move(onLateFailure) : LateFailure();
+        return accepted;
+    }
+
+    // The decoder of the sound playing now gives up after it was accepted.
+    void failLate()
+    {
+        if (LateFailure handler = std::exchange(lateFailure, {})) handler();
     }
 
     // Sets the result of every playFile call.
@@ -32,6 +41,7 @@ public:
     int beeps = 0;
     QStringList played;
     std::function<bool(const QString&)> playResult; // empty: every file plays
+    LateFailure lateFailure;                        // of the last accepted sound
 
 private:
     Replacement m_replacement{*this}; // last: ends first, before the fake's data
