@@ -12,6 +12,7 @@
 #include <QMenu>
 
 #include "config/FrmOptions.h"
+#include "dialup/FrmQryName.h"
 #include "log/FrmLog.h"
 #include "log/FrmNewFile.h"
 #include "log/LogFileList.h"
@@ -65,8 +66,10 @@ void TFrmMain::WriteLogEntry(bool toLog)
 
 void TFrmMain::queryConnectionName()
 {
-    // The name query comes with the connection-name history; until then a
-    // manual call keeps the name it has.
+    // The history stays in the settings file beside the program, also when
+    // "/I:" chose another one.
+    TFrmQryName query(apppaths::changeFileExt(apppaths::programPath(), QStringLiteral(".INI")), this);
+    Call.ConnectionName = query.query(Call.ConnectionName).value_or(QString());
 }
 
 void TFrmMain::PrepareLogFile()

@@ -11,6 +11,7 @@ target_sources(taktomat_core PRIVATE
 )
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DialUpServiceFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmQryName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerSecretAgent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerService.cpp
 )

@@ -1,0 +1,95 @@
+#include "FrmQryName.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "config/IniFile.h"
+#include "platform/Dialogs.h"
+
+namespace {
+const QString kSection = QStringLiteral("History");
+} // namespace
+
+TFrmQryName::TFrmQryName(const QString& historyFile, QWidget* parent)
+    // A fixed dialog without system buttons: OK or "&Abbrechen" close it.
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_historyFile(historyFile)
+{
+    setObjectName(QStringLiteral("FrmQryName"));
+    setWindowTitle(QStringLiteral("Verbindungsname"));
+    QFont dialogFont(QStringLiteral("Arial"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
+    setFixedSize(265, 97);
+
+    CbxName = new QComboBox(this);
+    CbxName->setObjectName(QStringLiteral("CbxName"));
+    CbxName->setEditable(true);
+    CbxName->setInsertPolicy(QComboBox::NoInsert); // the history changes only with OK
+    CbxName->setMaxVisibleItems(HistorySize);
+    CbxName->setGeometry(12, 14, 241, 21);
+
+    BtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setGeometry(52, 56, 75, 25);
+    BtnOK->setDefault(true);
+    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    BtnCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->setGeometry(138, 56, 75, 25);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormCreate();
+}
+
+void TFrmQryName::FormCreate()
+{
+    // The value after the key's '=': also right for a key of more than one digit
+    // that someone wrote into the file by hand.
+    for (const QString& line : IniFile(m_historyFile).readSection(kSection)) {
+        const QString name = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+        if (!name.isEmpty()) CbxName->addItem(name);
+    }
+}
+
+std::optional<QString> TFrmQryName::query(const QString& name)
+{
+    CbxName->setEditText(name);
+    CbxName->lineEdit()->selectAll();
+    CbxName->setFocus();
+    const int result = Dialogs::instance().exec(*this);
+    FormClose(result);
+    if (result != QDialog::Accepted) return std::nullopt;
+    return CbxName->currentText();
+}
+
+QStringList TFrmQryName::names() const
+{
+    QStringList list;
+    for (int i = 0; i < CbxName->count(); ++i)
+        list << CbxName->itemText(i);
+    return list;
+}
+
+void TFrmQryName::FormClose(int result)
+{
+    if (result != QDialog::Accepted) return;
+    const QString text = CbxName->currentText();
+    // A name already offered keeps its place, whatever its letter case.
+    if (!text.isEmpty() && !names().contains(text, Qt::CaseInsensitive)) CbxName->insertItem(0, text);
+    IniFile file(m_historyFile);
+    if (!file.eraseSection(kSection)) return;
+    const QStringList list = names();
+    for (int i = 0; i < list.size() && i < HistorySize; ++i)
+        if (!file.writeString(kSection, QString::number(i), list[i])) return;
+}
