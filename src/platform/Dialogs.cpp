@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -50,6 +51,12 @@ QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QSt
 {
     QFileDialog dialog(parent, title, initial, filter);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog speaks the program's German; the desktop's might not.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A filter of one extension is also the extension a typed name gets.
+    static const QRegularExpression oneExtension(QStringLiteral("\\(\\*\\.(\\w+)\\)$"));
+    if (const QRegularExpressionMatch m = oneExtension.match(filter); m.hasMatch())
+        dialog.setDefaultSuffix(m.captured(1));
     if (!initial.isEmpty()) dialog.selectFile(initial);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
