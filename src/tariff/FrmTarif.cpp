@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include "platform/Clock.h"
 #include "tariff/RadioGroup.h"
@@ -65,6 +67,8 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmTarif"));
     setWindowTitle(QStringLiteral("Tarifübersicht"));
+    // A fixed dialog border: a title and a close box, nothing to resize or minimize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(527, 376);
     // The designed dialog font of 11 pixels has no free twin here; Arial's
     // metric-compatible stand-in keeps the labels as wide as designed.
@@ -153,7 +157,19 @@ void TFrmTarif::setDarstellung(int index)
 void TFrmTarif::showEvent(QShowEvent* event)
 {
     FormShow();
+    // Centred on the screen, not on the tiny main window.
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
+}
+
+void TFrmTarif::keyPressEvent(QKeyEvent* event)
+{
+    // OK is the cancel button as well: Escape closes with OK.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BtnOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrmTarif::FormShow()

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "support/FakeClock.h"
 #include "tariff/FrmTarif.h"
@@ -201,6 +203,13 @@ TEST_F(FrmTarifTest, ControlsAsDesigned)
     EXPECT_EQ(child<QCheckBox>("ChkCityWeekend")->text(), QStringLiteral("CityWeekend-Tarif"));
     EXPECT_EQ(child<QCheckBox>("ChkCityPlus")->text(), QStringLiteral("CityPlus-Tarif"));
     EXPECT_EQ(child<QLabel>("Label8")->text(), QStringLiteral("24:00"));
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // OK is the default button and closes with OK, also on Escape.
+    EXPECT_TRUE(child<QPushButton>("BtnOK")->isDefault());
+    form.show();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), int(QDialog::Accepted));
     EXPECT_EQ(child<QLabel>("Label13")->text(), QStringLiteral("Nachmittag"));
     // The metric-compatible stand-in of the designed font.
     EXPECT_EQ(QFontInfo(form.font()).family(), QStringLiteral("Liberation Sans"));
