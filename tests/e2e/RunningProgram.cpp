@@ -118,14 +118,19 @@ bool RunningProgram::pressReturn(XWindowId window)
 
 bool RunningProgram::click(const QPoint& inWindow, int button)
 {
-    return xdotool(clickArguments(inWindow, button));
+    return xdotool(clickArguments(m_window, inWindow, button));
+}
+
+bool RunningProgram::click(XWindowId window, const QPoint& inWindow)
+{
+    return xdotool(clickArguments(window, inWindow));
 }
 
 bool RunningProgram::clickWithoutWaiting(const QPoint& inWindow)
 {
     if (m_pendingClick) return false;
     m_pendingClick = std::make_unique<QProcess>();
-    startXdotool(*m_pendingClick, clickArguments(inWindow));
+    startXdotool(*m_pendingClick, clickArguments(m_window, inWindow));
     return m_pendingClick->waitForStarted(10000);
 }
 
@@ -137,9 +142,9 @@ bool RunningProgram::waitForClick()
     return ok;
 }
 
-QStringList RunningProgram::clickArguments(const QPoint& inWindow, int button)
+QStringList RunningProgram::clickArguments(XWindowId window, const QPoint& inWindow, int button)
 {
-    const QPoint at = geometry().topLeft() + inWindow;
+    const QPoint at = m_desktop.geometryOnRoot(window).topLeft() + inWindow;
     // "mousemove --sync" waits for a motion, so it would hang when the pointer is
     // there already.
     QStringList args;

@@ -67,6 +67,8 @@ public:
     // A click at a point of the main window, as the user's mouse gives it
     // (button 1 left, 3 right).
     bool click(const QPoint& inWindow, int button = 1);
+    // A left click at a point of one of the program's other windows.
+    bool click(XWindowId window, const QPoint& inWindow);
     // The same click, sent while the caller goes on, so the program can be hit
     // while the click is still on its way; waitForClick() collects its result.
     bool clickWithoutWaiting(const QPoint& inWindow);
@@ -89,7 +91,7 @@ public:
     bool xdotool(const QStringList& args);
 
 private:
-    QStringList clickArguments(const QPoint& inWindow, int button = 1);
+    QStringList clickArguments(XWindowId window, const QPoint& inWindow, int button = 1);
     void startXdotool(QProcess& xdotool, const QStringList& args);
     static bool finishXdotool(QProcess& xdotool);
 

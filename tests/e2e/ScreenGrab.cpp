@@ -1,0 +1,36 @@
+#include "ScreenGrab.h"
+
+#include <QImage>
+
+// Xlib last: its macros clash with Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace e2e {
+
+QImage grabScreen(X11Desktop& desktop, const QRect& onRoot)
+{
+    XImage* xi = XGetImage(desktop.display(), desktop.root(), onRoot.x(), onRoot.y(),
+                           unsigned(onRoot.width()), unsigned(onRoot.height()), AllPlanes, ZPixmap);
+    if (!xi) return {};
+    // Channel masks of a TrueColor screen: shift each channel down to 8 bits.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (!mask) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const unsigned long max = mask >> shift;
+        return int(((pixel & mask) >> shift) * 255 / max);
+    };
+    QImage image(onRoot.size(), QImage::Format_RGB32);
+    for (int y = 0; y < onRoot.height(); ++y)
+        for (int x = 0; x < onRoot.width(); ++x) {
+            const unsigned long p = XGetPixel(xi, x, y);
+            image.setPixel(
+                x, y, qRgb(channel(p, xi->red_mask), channel(p, xi->green_mask), channel(p, xi->blue_mask)));
+        }
+    XDestroyImage(xi);
+    return image;
+}
+
+} // namespace e2e
