@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 
@@ -15,6 +16,7 @@ namespace simfile {
 namespace {
 // Long enough for a slow writer, short enough that a person sees a message.
 constexpr int kLockWaitMs = 5000;
+constexpr qint64 kMaxFileSize = 1 << 20;
 
 QString lockPath(const QString& path)
 {
@@ -75,10 +77,17 @@ ReadResult read(const QString& path)
     }
     QString why;
     std::optional<SimState> state;
-    if (!file.open(QIODevice::ReadOnly))
+    // A device or a huge file would never end or fill the memory; a real state
+    // file of 256 entries and connections stays far below the limit.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        why = QStringLiteral("keine gewöhnliche Datei");
+    else if (info.size() > kMaxFileSize)
+        why = QStringLiteral("größer als %1 Bytes").arg(kMaxFileSize);
+    else if (!file.open(QIODevice::ReadOnly))
         why = QStringLiteral("nicht lesbar");
     else
-        state = parseSimState(file.readAll(), &why);
+        state = parseSimState(file.read(kMaxFileSize + 1), &why);
     if (!state) {
         r.outcome = Outcome::Damaged;
         r.message = QStringLiteral("Die Zustandsdatei %1 ist beschädigt (%2).").arg(path, why);

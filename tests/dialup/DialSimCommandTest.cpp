@@ -149,6 +149,22 @@ TEST_F(DialSimCommandTest, ADamagedOrMissingFileIsReportedAndLeftAlone)
             << r.err.toStdString();
     }
     EXPECT_EQ(contents(), damaged);
+    // Whatever stands in the file's place is not read endlessly.
+    QFile::remove(m_path);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_path));
+    r = sim({"list"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("keine gewöhnliche Datei"))) << r.err.toStdString();
+    QFile::remove(m_path);
+    {
+        QFile f(m_path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(2 << 20));
+    }
+    r = sim({"list"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("größer als"))) << r.err.toStdString();
+
     // init is how a person starts over.
     EXPECT_EQ(sim({"init"}).code, 0);
     EXPECT_EQ(sim({"up", "T-Online"}).code, 0);
