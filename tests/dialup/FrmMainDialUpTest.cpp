@@ -319,4 +319,19 @@ TEST_F(FrmMainDialUpTest, TheProgramClosesAfterTheConnectionWhenAsked)
     EXPECT_FALSE(timer(m, "Timer1")->isActive()) << "the window was closed, which ends the program";
 }
 
+TEST_F(FrmMainDialUpTest, VerbindungBeendenHangsUpAndTheNextPollEndsTheCall)
+{
+    TFrmMain& m = start();
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    ASSERT_TRUE(call(m).Online);
+    hangUpItem()->trigger();
+    EXPECT_TRUE(service.connections().empty());
+    EXPECT_TRUE(call(m).Online) << "the hang-up itself stops nothing";
+    tick();
+    EXPECT_FALSE(call(m).Online);
+    EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
+}
+
 } // namespace
