@@ -5,35 +5,13 @@
 
 #include "dialup/DialUpErrors.h"
 #include "dialup/NetworkManagerService.h"
-#include "NetworkManagerStandIn.h"
+#include "dialup/NetworkManagerTestBus.h"
 
 namespace {
 
 using NM = NetworkManagerStandIn;
 
-// One private system bus for the whole run: the process opens the system bus
-// once, so it must be there before the first test.
-QString g_skipReason;
-QString g_busError;
-PrivateSystemBus* g_bus = nullptr;
-
-class SystemBusEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        g_skipReason = PrivateSystemBus::missingTools();
-        if (!g_skipReason.isEmpty()) return;
-        g_bus = new PrivateSystemBus;
-        if (!g_bus->start(&g_busError)) g_busError = QStringLiteral("private bus: ") + g_busError;
-    }
-    void TearDown() override
-    {
-        delete g_bus;
-        g_bus = nullptr;
-    }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SystemBusEnvironment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PrivateSystemBusEnvironment);
 
 bool eventually(const std::function<bool()>& condition)
 {
@@ -45,8 +23,8 @@ class NetworkManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!g_skipReason.isEmpty()) GTEST_SKIP() << g_skipReason.toStdString();
-        ASSERT_TRUE(g_busError.isEmpty()) << g_busError.toStdString();
+        PrivateSystemBusEnvironment::check();
+        if (IsSkipped() || HasFatalFailure()) return;
         QString error;
         ASSERT_TRUE(nm.start(&error)) << error.toStdString();
     }
