@@ -460,7 +460,7 @@ LogPrintout TFrmLog::printout() const
     const auto cells = [this](int row) {
         std::array<QString, 10> c;
         for (int i = 0; i < LogColumnCount; ++i)
-            c[size_t(i)] = m_table.cell(row, i).toString();
+            c[size_t(i)] = m_table.cell(row, i);
         return c;
     };
     const int n = m_table.rowCount();

@@ -1,6 +1,9 @@
 #include "LogDeletion.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,9 +38,9 @@ bool syncFolder(const QString& folder)
     return ok;
 }
 
-// Writes data to a temporary file beside path, forces it to disk and renames it
-// over path.
-bool replaceFile(const QString& path, const QByteArray& data)
+// Writes a temporary file beside path with writeContent, forces it to disk and
+// renames it over path. Nothing is renamed when writeContent fails.
+bool replaceFile(const QString& path, const std::function<bool(QIODevice&)>& writeContent)
 {
     const QFileInfo info(path);
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
@@ -45,7 +48,7 @@ bool replaceFile(const QString& path, const QByteArray& data)
     if (!temp.open()) return false;
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) ::fchmod(temp.handle(), st.st_mode & 07777);
-    if (temp.write(data) != data.size() || !temp.flush() || ::fsync(temp.handle()) != 0) return false;
+    if (!writeContent(temp) || !temp.flush() || ::fsync(temp.handle()) != 0) return false;
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;
     temp.setAutoRemove(false);
@@ -68,33 +71,55 @@ DeletionResult deleteLogRows(const QString& path, const LogTable& loaded, int to
         return r;
     };
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return fail(DeletionResult::CopyFailed);
-    const QByteArray current = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
-    if (!readOk) return fail(DeletionResult::CopyFailed);
-    // The rows are removed by their position in the file: only a file that still
-    // begins with what was shown may be cut.
     const qint64 shownEnd = loaded.shownBytesEnd();
-    if (current.size() < shownEnd ||
-        QByteArrayView(current).first(shownEnd) != QByteArrayView(loaded.bytes()).first(shownEnd))
-        return fail(DeletionResult::NotStarted);
-
     const qint64 cutFrom = loaded.rowByteStart(top);
     const qint64 cutTo = bottom + 1 < n ? loaded.rowByteStart(bottom + 1) : shownEnd;
-    QByteArray result;
-    result.reserve(current.size() - (cutTo - cutFrom) + 2);
-    result.append(QByteArrayView(current).first(cutFrom));
-    if (bottom + 1 < n && !loaded.lastRowEnded()) {
-        // The last row stays and had no line end: every kept row ends in CR LF.
-        result.append(QByteArrayView(current).sliced(cutTo, shownEnd - cutTo));
-        result.append("\r\n");
-        result.append(QByteArrayView(current).sliced(shownEnd));
-    } else {
-        result.append(QByteArrayView(current).sliced(cutTo));
-    }
-    if (!replaceFile(path, result)) return fail(DeletionResult::CopyFailed);
+    // The last row stays and had no line end: every kept row ends in CR LF.
+    bool endLastRow = bottom + 1 < n && !loaded.lastRowEnded();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return fail(DeletionResult::CopyFailed);
+    bool changed = false;
+    // The log is read in pieces and copied as it is read, without the rows cut.
+    // The rows are removed by their position in the file, so only a file that
+    // still begins with what was shown may be cut.
+    const auto copyKept = [&](QIODevice& out) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        const auto put = [&out](QByteArrayView piece) {
+            return piece.isEmpty() || out.write(piece.data(), piece.size()) == piece.size();
+        };
+        // The part of [pos, pos + size) of the file that lies in [from, to).
+        const auto part = [](QByteArrayView chunk, qint64 pos, qint64 from, qint64 to) {
+            const qint64 a = std::clamp(from - pos, qint64(0), qint64(chunk.size()));
+            const qint64 b = std::clamp(to - pos, qint64(0), qint64(chunk.size()));
+            return chunk.sliced(a, std::max<qint64>(0, b - a));
+        };
+        const QByteArrayView shown = QByteArrayView(loaded.bytes()).first(shownEnd);
+        qint64 pos = 0;
+        for (;;) {
+            const qint64 got = file.read(buffer.data(), buffer.size());
+            if (got < 0) return false;
+            if (got == 0) break;
+            const QByteArrayView chunk = QByteArrayView(buffer).first(got);
+            const QByteArrayView seen = part(chunk, pos, 0, shownEnd);
+            if (seen != shown.sliced(pos, seen.size())) {
+                changed = true;
+                return false;
+            }
+            if (!put(part(chunk, pos, 0, cutFrom)) || !put(part(chunk, pos, cutTo, shownEnd))) return false;
+            if (endLastRow && shownEnd <= pos + got) {
+                if (!put("\r\n")) return false;
+                endLastRow = false;
+            }
+            if (!put(part(chunk, pos, std::max(cutTo, shownEnd), std::numeric_limits<qint64>::max())))
+                return false;
+            pos += got;
+        }
+        changed = pos < shownEnd;
+        return !changed;
+    };
+    if (!replaceFile(path, copyKept))
+        return fail(changed ? DeletionResult::NotStarted : DeletionResult::CopyFailed);
     QFile::remove(backup);
     return DeletionResult::Deleted;
 }

@@ -1,6 +1,12 @@
 #include "LogTable.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <QFile>
 
@@ -11,44 +17,72 @@
 
 namespace {
 
-struct ByteLine
-{
-    qint64 start;
-    qint64 length;
-    bool ended; // followed by a line end
-};
-
-// The lines of the bytes, split as textcodec::splitLines splits text: at CR LF,
-// lone LF and lone CR. Both never occur inside a UTF-8 or Windows-1252
-// character, so the lines of the bytes are the lines of the decoded text.
-std::vector<ByteLine> splitByteLines(const QByteArray& bytes)
-{
-    std::vector<ByteLine> lines;
-    lines.reserve(size_t(bytes.size() / 70 + 1));
-    const char* const begin = bytes.constData();
-    const char* const end = begin + bytes.size();
-    const auto next = [end](const char* from, char c) {
-        const void* p = from < end ? std::memchr(from, c, size_t(end - from)) : nullptr;
-        return p ? static_cast<const char*>(p) : end;
-    };
-    const char* cr = next(begin, '\r');
-    const char* lf = next(begin, '\n');
-    const char* start = begin;
-    while (cr < end || lf < end) {
-        const char* brk = std::min(cr, lf);
-        lines.push_back({start - begin, brk - start, true});
-        start = brk + 1;
-        if (brk == cr && start < end && *start == '\n') ++start;
-        if (cr < start) cr = next(start, '\r');
-        if (lf < start) lf = next(start, '\n');
-    }
-    if (start < end) lines.push_back({start - begin, end - start, false});
-    return lines;
-}
-
 ConversionError notConverted(QStringView text, const char* what)
 {
     return {QStringLiteral("'%1' ist %2.").arg(text.toString(), QString::fromUtf8(what))};
+}
+
+// Fast readings of the fields as the writer writes them; anything else is left
+// to the general parsers, which decide what converts.
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::optional<int> quickSeconds(QByteArrayView f)
+{
+    if (f.size() != 8 || f[2] != ':' || f[5] != ':') return std::nullopt;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!digit(f[i])) return std::nullopt;
+    const int h = (f[0] - '0') * 10 + (f[1] - '0'), m = (f[3] - '0') * 10 + (f[4] - '0'),
+              s = (f[6] - '0') * 10 + (f[7] - '0');
+    if (h > 23 || m > 59 || s > 59) return std::nullopt;
+    return h * 3600 + m * 60 + s;
+}
+
+// Leading blanks, then digits and at most one decimal comma; the value as
+// whole digits and the number of decimals.
+bool quickDigits(QByteArrayView f, long long* value, int* decimals, bool commaAllowed)
+{
+    qsizetype i = 0;
+    while (i < f.size() && f[i] == ' ')
+        ++i;
+    if (i == f.size()) return false;
+    long long v = 0;
+    int d = -1, count = 0;
+    for (; i < f.size(); ++i) {
+        if (f[i] == ',' && commaAllowed && d < 0) {
+            d = 0;
+            continue;
+        }
+        if (!digit(f[i])) return false;
+        v = v * 10 + (f[i] - '0');
+        ++count;
+        if (d >= 0) ++d;
+    }
+    if (count == 0 || d == 0) return false;
+    *value = v;
+    *decimals = d < 0 ? 0 : d;
+    return true;
+}
+
+std::optional<int> quickInt(QByteArrayView f)
+{
+    long long v = 0;
+    int d = 0;
+    if (f.size() > 9 || !quickDigits(f, &v, &d, false)) return std::nullopt;
+    return int(v);
+}
+
+std::optional<double> quickDecimal(QByteArrayView f)
+{
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    long long v = 0;
+    int d = 0;
+    if (f.size() > 15 || !quickDigits(f, &v, &d, true)) return std::nullopt;
+    // Whole digits over a power of ten are both exact, so the one rounding of the
+    // division gives the double nearest to the decimal number.
+    return double(v) / kPowers[d];
 }
 
 } // namespace
@@ -66,59 +100,142 @@ LogTable LogTable::fromBytes(QByteArray bytes)
 {
     LogTable t;
     t.m_bytes = std::move(bytes);
-    const std::vector<ByteLine> lines = splitByteLines(t.m_bytes);
-    t.m_rows.resize(lines.size());
-    if (textcodec::isValidUtf8(t.m_bytes)) {
-        t.m_text = textcodec::decode(t.m_bytes);
-        const QList<QStringView> views = textcodec::splitLineViews(t.m_text);
-        Q_ASSERT(size_t(views.size()) == lines.size());
-        const QChar* base = t.m_text.constData();
-        for (size_t i = 0; i < lines.size() && i < size_t(views.size()); ++i)
-            t.m_rows[i] = {views[qsizetype(i)].data() - base, views[qsizetype(i)].size(), lines[i].start};
-    } else {
-        // Each line in the encoding it was written in.
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const QString line = textcodec::decode(t.m_bytes.sliced(lines[i].start, lines[i].length));
-            t.m_rows[i] = {t.m_text.size(), line.size(), lines[i].start};
-            t.m_text += line;
+    const auto* b = reinterpret_cast<const unsigned char*>(t.m_bytes.constData());
+    const qint64 n = t.m_bytes.size();
+    t.m_rows.reserve(size_t(n / 64 + 1));
+    // Lines end at CR LF, lone LF and lone CR, as textcodec::splitLines splits
+    // text; neither byte occurs inside a UTF-8 or Windows-1252 character.
+    qint64 lineStart = 0;
+    int firstHigh = -1;
+    const auto endLine = [&](qint64 at, qint64 next) {
+        t.m_rows.push_back({lineStart, int(at - lineStart), firstHigh});
+        lineStart = next;
+        firstHigh = -1;
+    };
+    // Looks at the bytes from i on: line ends, and the first byte above ASCII.
+    const auto handle = [&](qint64 i) {
+        const unsigned char c = b[i];
+        if (c == '\n') {
+            // The LF of a CR LF was taken with its CR.
+            if (i >= lineStart) endLine(i, i + 1);
+        } else if (c == '\r') {
+            endLine(i, i + (i + 1 < n && b[i + 1] == '\n' ? 2 : 1));
+        } else if (firstHigh < 0 && i >= lineStart) {
+            firstHigh = int(i - lineStart);
         }
+    };
+    qint64 i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: most hold no line end and nothing above ASCII.
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const unsigned ends =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        const unsigned highs = unsigned(_mm_movemask_epi8(v));
+        if (!ends && (firstHigh >= 0 || !highs)) continue;
+        for (unsigned mask = ends | highs; mask; mask &= mask - 1)
+            handle(i + __builtin_ctz(mask));
     }
-    t.m_shownBytesEnd = t.m_bytes.size();
-    if (!t.m_rows.empty() && isRunningCallLine(t.line(t.rowCount() - 1).toString())) {
-        t.m_shownBytesEnd = t.m_rows.back().byteStart;
+#endif
+    for (; i < n; ++i)
+        if (b[i] == '\n' || b[i] == '\r' || b[i] >= 0x80) handle(i);
+    bool ended = true;
+    if (lineStart < n) {
+        t.m_rows.push_back({lineStart, int(n - lineStart), firstHigh});
+        ended = false;
+    }
+    // The whole file is UTF-8 when every line with more than ASCII is.
+    t.m_utf8 = std::all_of(t.m_rows.begin(), t.m_rows.end(), [&t](const Row& r) {
+        return r.firstHigh < 0 || textcodec::isValidUtf8(t.rowBytes(r).toByteArray());
+    });
+    t.m_shownBytesEnd = n;
+    t.m_lastRowEnded = ended;
+    if (!t.m_rows.empty() && isRunningCallLine(t.line(t.rowCount() - 1))) {
+        t.m_shownBytesEnd = t.m_rows.back().start;
         t.m_rows.pop_back();
         t.m_lastRowEnded = true;
-    } else {
-        t.m_lastRowEnded = lines.empty() || lines.back().ended;
     }
     return t;
 }
 
-QStringView LogTable::cell(int row, int column) const
+QString LogTable::line(int row) const
 {
-    return logField(line(row), column);
+    const QByteArrayView bytes = rowBytes(m_rows[size_t(row)]);
+    if (m_utf8) {
+        // A byte-order mark belongs to the file, not to its first line.
+        const QByteArrayView text = row == 0 && bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+        return QString::fromUtf8(text);
+    }
+    return textcodec::decode(bytes.toByteArray());
+}
+
+std::optional<QByteArrayView> LogTable::asciiField(int row, int column) const
+{
+    const std::optional<QByteArrayView> bytes = column == FieldVerbindung ? std::nullopt : asciiRow(row);
+    if (!bytes) return std::nullopt;
+    const LogColumn c = LogColumns[column];
+    const qsizetype from = std::min<qsizetype>(c.first - 1, bytes->size());
+    return bytes->sliced(from, std::min<qsizetype>(c.length, bytes->size() - from));
+}
+
+QString LogTable::cell(int row, int column) const
+{
+    if (const std::optional<QByteArrayView> ascii = asciiField(row, column))
+        return QString::fromLatin1(ascii->data(), ascii->size());
+    return logField(line(row), column).toString();
+}
+
+QStringView LogTable::field(int row, int column, FieldBuffer& buffer) const
+{
+    if (const std::optional<QByteArrayView> ascii = asciiField(row, column)) {
+        for (qsizetype i = 0; i < ascii->size(); ++i)
+            buffer.chars[i] = QLatin1Char((*ascii)[i]);
+        return QStringView(buffer.chars, ascii->size());
+    }
+    buffer.line = line(row);
+    return logField(buffer.line, column);
 }
 
 std::variant<LogTotals, ConversionError> sumRows(const LogTable& table, int first, int last)
 {
     LogTotals totals;
+    LogTable::FieldBuffer buffer;
     for (int row = first; row <= last; ++row) {
-        const QStringView dauer = table.cell(row, FieldDauer);
-        const std::optional<int> seconds = fmt::parseTimeSeconds(dauer);
-        if (!seconds) return notConverted(dauer, "keine gültige Zeit");
-        const QStringView ge = table.cell(row, FieldGE);
-        const std::optional<int> units = fmt::parseInt(ge);
-        if (!units) return notConverted(ge, "keine gültige ganze Zahl");
-        const QStringView dm = table.cell(row, FieldDM);
-        const std::optional<double> cost = fmt::parseDecimal(dm);
-        if (!cost) return notConverted(dm, "keine gültige Zahl");
+        std::optional<int> seconds, units;
+        std::optional<double> cost;
+        // The fields as the writer writes them, read straight from the bytes.
+        if (const std::optional<QByteArrayView> bytes = table.asciiRow(row); bytes && bytes->size() >= 56) {
+            const auto at = [&](int column) {
+                return bytes->sliced(LogColumns[column].first - 1, LogColumns[column].length);
+            };
+            seconds = quickSeconds(at(FieldDauer));
+            units = quickInt(at(FieldGE));
+            cost = quickDecimal(at(FieldDM));
+        }
+        // Anything else is for the general parsers to decide.
+        if (!seconds) {
+            const QStringView dauer = table.field(row, FieldDauer, buffer);
+            seconds = fmt::parseTimeSeconds(dauer);
+            if (!seconds) return notConverted(dauer, "keine gültige Zeit");
+        }
+        if (!units) {
+            const QStringView ge = table.field(row, FieldGE, buffer);
+            units = fmt::parseInt(ge);
+            if (!units) return notConverted(ge, "keine gültige ganze Zahl");
+        }
+        if (!cost) {
+            const QStringView dm = table.field(row, FieldDM, buffer);
+            cost = fmt::parseDecimal(dm);
+            if (!cost) return notConverted(dm, "keine gültige Zahl");
+        }
         totals.seconds += *seconds;
         totals.units += *units;
         totals.cost = float(double(totals.cost) + *cost);
     }
     totals.entries = last - first + 1;
-    totals.firstDate = table.cell(first, FieldDatum).toString();
-    totals.lastDate = table.cell(last, FieldDatum).toString();
+    totals.firstDate = table.cell(first, FieldDatum);
+    totals.lastDate = table.cell(last, FieldDatum);
     return totals;
 }
 
@@ -167,16 +284,17 @@ findDateRange(const LogTable& table, const QString& von, const QString& bis, int
     const std::optional<QDate> to = fmt::parseDate(bis, referenceYear);
     if (!to) return notConverted(bis, "kein gültiges Datum");
     const int n = table.rowCount();
+    LogTable::FieldBuffer buffer;
     int a = -1;
     for (int row = 1; row < n && a < 0; ++row) {
-        const QStringView datum = table.cell(row, FieldDatum);
+        const QStringView datum = table.field(row, FieldDatum, buffer);
         const std::optional<QDate> d = fmt::parseDate(datum, referenceYear);
         if (!d) return notConverted(datum, "kein gültiges Datum");
         if (*d >= *from) a = row;
     }
     int b = -1;
     for (int row = n - 1; row >= 1 && b < 0; --row) {
-        const QStringView datum = table.cell(row, FieldDatum);
+        const QStringView datum = table.field(row, FieldDatum, buffer);
         const std::optional<QDate> d = fmt::parseDate(datum, referenceYear);
         if (!d) return notConverted(datum, "kein gültiges Datum");
         if (*d <= *to) b = row;

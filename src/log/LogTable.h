@@ -5,14 +5,17 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringView>
 
 // A log file as the viewer shows it: row k is line k of the file (row 0 the
-// header), cut into the fixed columns on demand. The text is decoded once; a
-// file that is not valid UTF-8 as a whole is decoded line by line, so a log of an
-// older installation with newer UTF-8 lines appended still reads right.
+// header), cut into the fixed columns on demand. Only the bytes are kept; a
+// line is decoded when it is asked for, in the encoding it was written in: a
+// file that is valid UTF-8 as a whole is UTF-8, in any other file each line is
+// UTF-8 when it is valid UTF-8 and Windows-1252 when not, so a log of an older
+// installation with newer lines appended still reads right.
 class LogTable
 {
 public:
@@ -26,31 +29,50 @@ public:
     // The rows shown: every line of the file, except a last line shorter than
     // an entry (the opening part of a call still running).
     int rowCount() const { return int(m_rows.size()); }
-    QStringView line(int row) const
-    {
-        return QStringView(m_text).sliced(m_rows[row].start, m_rows[row].length);
-    }
-    QStringView cell(int row, int column) const;
+    QString line(int row) const;
+    QString cell(int row, int column) const;
 
     // The file's bytes as read, and where in them each shown row begins; the
     // end of the last shown row is where the rows not shown begin.
     const QByteArray& bytes() const { return m_bytes; }
-    qint64 rowByteStart(int row) const { return m_rows[row].byteStart; }
+    qint64 rowByteStart(int row) const { return m_rows[size_t(row)].start; }
     qint64 shownBytesEnd() const { return m_shownBytesEnd; }
     // Whether the last shown row ends in a line end in the file.
     bool lastRowEnded() const { return m_lastRowEnded; }
 
+    // Room for one field of one row, for readers that look at many rows.
+    struct FieldBuffer
+    {
+        QChar chars[24];
+        QString line;
+    };
+    // A field of a row, valid until the buffer is used again.
+    QStringView field(int row, int column, FieldBuffer& buffer) const;
+    // The bytes of a field when its characters are those bytes (the line has
+    // nothing but ASCII before the connection name); nullopt otherwise.
+    std::optional<QByteArrayView> asciiField(int row, int column) const;
+    // The bytes of a row when everything before its connection name is ASCII.
+    std::optional<QByteArrayView> asciiRow(int row) const
+    {
+        const Row& r = m_rows[size_t(row)];
+        if (r.firstHigh >= 0 && r.firstHigh < FixedPart) return std::nullopt;
+        return rowBytes(r);
+    }
+    // Where the connection name begins: every field before it is ASCII in an entry.
+    static constexpr int FixedPart = 57;
+
 private:
     struct Row
     {
-        qsizetype start = 0; // in m_text
-        qsizetype length = 0;
-        qint64 byteStart = 0; // in m_bytes
+        qint64 start = 0;
+        int length = 0;
+        int firstHigh = -1; // offset of the first byte above 0x7F, -1 for none
     };
+    QByteArrayView rowBytes(const Row& r) const { return QByteArrayView(m_bytes).sliced(r.start, r.length); }
 
     QByteArray m_bytes;
-    QString m_text;
     std::vector<Row> m_rows;
+    bool m_utf8 = true; // the whole file is valid UTF-8
     qint64 m_shownBytesEnd = 0;
     bool m_lastRowEnded = true;
 };

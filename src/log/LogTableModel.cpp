@@ -23,13 +23,13 @@ int LogTableModel::columnCount(const QModelIndex& parent) const
 QVariant LogTableModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !m_table || !index.isValid()) return {};
-    return m_table->cell(tableRow(index.row()), index.column()).toString();
+    return m_table->cell(tableRow(index.row()), index.column());
 }
 
 QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !hasTitleRow()) return {};
-    return m_table->cell(0, section).toString();
+    return m_table->cell(0, section);
 }
 
 Qt::ItemFlags LogTableModel::flags(const QModelIndex& index) const

@@ -116,6 +116,23 @@ TEST_F(LogDeletionTest, AKeptLastLineWithoutLineEndGetsOne)
     EXPECT_EQ(read(), kHeader + entry(2) + entry(3));
 }
 
+TEST_F(LogDeletionTest, LargeLogsAreCopiedPieceByPiece)
+{
+    // Over a megabyte, the last row without line end ending exactly at one, and
+    // some way past it.
+    for (const qint64 end : {qint64(1) << 20, (qint64(3) << 20) + 12345}) {
+        QByteArray content = kHeader;
+        int count = 0;
+        while (content.size() + entry(count + 1).size() + 40 < end)
+            content += entry(++count);
+        const QByteArray last = "Di. 16.03.1999 12:00:00 " + QByteArray(int(end - content.size()) - 24, 'x');
+        write(content + last);
+        ASSERT_EQ(read().size(), end);
+        ASSERT_EQ(deleteLogRows(log(), *LogTable::load(log()), 2, count - 1), DeletionResult::Deleted);
+        EXPECT_EQ(read(), kHeader + entry(1) + entry(count) + last + "\r\n");
+    }
+}
+
 TEST_F(LogDeletionTest, AFileChangedSinceLoadingIsNotCut)
 {
     write(entries(3));

@@ -75,6 +75,23 @@ TEST(LogTable, ReadsOldAndNewEncodingsAndMixedFiles)
     EXPECT_EQ(mixed.cell(2, FieldVerbindung), u"Müller");
 }
 
+TEST(LogTable, FieldsCountCharactersNotBytes)
+{
+    // A weekday of two UTF-8 bytes per letter, and one in the old code page.
+    const QByteArray cyrillic = "\xd0\xa7\xd1\x82." + entry("16.03.1999", "01:00:00", 2, "0,24").mid(3);
+    const QByteArray spanish = "S\xe1." + entry("16.03.1999", "00:30:00", 3, "0,36").mid(3);
+    for (const QByteArray& e : {cyrillic, spanish}) {
+        const LogTable t = table({e});
+        EXPECT_EQ(t.cell(1, FieldDatum), u"16.03.1999");
+        EXPECT_EQ(t.cell(1, FieldDauer), e == cyrillic ? u"01:00:00" : u"00:30:00");
+        EXPECT_TRUE(std::holds_alternative<LogTotals>(sumRows(t, 1, 1)));
+    }
+    EXPECT_EQ(table({cyrillic}).cell(1, FieldWT), u"Чт.");
+    EXPECT_EQ(table({spanish}).cell(1, FieldWT), u"Sá.");
+    // A byte-order mark is no part of the header.
+    EXPECT_EQ(LogTable::fromBytes("\xEF\xBB\xBF" + kHeader).cell(0, FieldWT), u"WT:");
+}
+
 TEST(LogTable, AppendingKeepsTheFilesEncoding)
 {
     QTemporaryDir dir;

@@ -16,6 +16,7 @@
 #include "log/LogLine.h"
 #include "log/LogPrint.h"
 #include "log/LogTable.h"
+#include "platform/TextCodec.h"
 #include "support/FakeClock.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -130,6 +131,24 @@ TEST_F(LogFuzz, LoadingSummingAndFilteringNeverCrash)
             EXPECT_LE(r->first, r->last);
             EXPECT_LT(r->last, n);
         }
+    }
+}
+
+TEST_F(LogFuzz, RowsAreTheLinesOfTheText)
+{
+    static const QByteArray pieces[] = {"a", "b", "\r", "\n", "\r\n", "\xc3\xa4", " ", "0"};
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int i = pick(0, 200); i > 0; --i)
+            bytes += pieces[pick(0, 7)];
+        const QStringList lines = textcodec::splitLines(textcodec::decode(bytes));
+        const LogTable t = LogTable::fromBytes(bytes);
+        // All lines, or all but a last one too short for an entry.
+        ASSERT_TRUE(t.rowCount() == lines.size() ||
+                    (t.rowCount() == lines.size() - 1 && lines.last().size() < 30))
+            << bytes.toStdString();
+        for (int row = 0; row < t.rowCount(); ++row)
+            ASSERT_EQ(t.line(row), lines[row]) << bytes.toStdString();
     }
 }
 
