@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -49,6 +50,17 @@ int index(Signal signal)
 {
     return int(signal) - 1;
 }
+
+// The desktop's style with narrower page captions.
+class CompactTabs : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace) return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 template <typename T> T* named(T* widget, const char* name)
 {
@@ -137,7 +149,9 @@ TFrmOptions::TFrmOptions(QWidget* parent)
     layout->setSpacing(4);
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     // All four page captions in one row of the narrow dialog.
-    PageControl1->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    auto* compact = new CompactTabs;
+    compact->setParent(PageControl1->tabBar());
+    PageControl1->tabBar()->setStyle(compact);
     PageControl1->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
 
