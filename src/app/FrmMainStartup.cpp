@@ -69,6 +69,10 @@ void TFrmMain::FormCreate()
     FrmOptions = new TFrmOptions(this);
     FrmTarif = new TFrmTarif(this);
     connect(FrmOptions, &TFrmOptions::ausblendenChanged, this, &TFrmMain::ChkAusblendenClick);
+    // Dialling belongs to dial-up monitoring.
+    connect(FrmOptions, &TFrmOptions::automatikChanged, this, [this](bool on) {
+        if (ConnectMenuItem) ConnectMenuItem->setEnabled(on);
+    });
     // Switching the title display off gives the foreign window its title back at once.
     connect(FrmOptions->ChkWindowDisplay, &QCheckBox::toggled, this, [this](bool on) {
         if (!on) RestoreTitleBar();

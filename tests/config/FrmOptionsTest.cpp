@@ -19,6 +19,8 @@
 
 #include "platform/AppPaths.h"
 #include "support/FakeDesktop.h"
+#include "support/FakeDialUpService.h"
+#include "support/FrmMainFixture.h"
 
 namespace {
 
@@ -380,6 +382,21 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
     EXPECT_EQ(launcher.started[0].program, QStringLiteral("x-www-browser"));
     EXPECT_EQ(launcher.started[0].arguments, QStringList{launcher.opened[1]});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(FrmMainTest, MonitoringSwitchAlsoRulesTheConnectMenu)
+{
+    FakeDialUpService service;
+    service.phoneBook = QStringList{QStringLiteral("T-Online")};
+    dialUp = &service;
+    TFrmMain& m = start();
+    QAction* connectItem = action(m, "ConnectMenuItem");
+    ASSERT_NE(connectItem, nullptr);
+    EXPECT_TRUE(m.options().TabConnections->isEnabled());
+    m.options().ChkAutomatik->setChecked(false);
+    EXPECT_FALSE(connectItem->isEnabled());
+    m.options().ChkAutomatik->setChecked(true);
+    EXPECT_TRUE(connectItem->isEnabled());
 }
 
 } // namespace
