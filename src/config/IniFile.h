@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/IniDocument.h"
+
 // The settings file, read and written key by key with no cache: every call is
 // one whole-file read and, for writes, one atomic replacement of the file.
+// Reading or writing many keys at once goes through IniDocument, which keeps
+// these rules.
 //
 // Layout: "[Section]" headers and "key=value" lines. Section and key names are
 // compared without regard to letter case; names and values are trimmed; the
@@ -16,7 +20,7 @@ class IniFile
 {
 public:
     // Longest value a read returns, in characters.
-    static constexpr int MaxValueLength = 1023;
+    static constexpr int MaxValueLength = IniDocument::MaxValueLength;
 
     explicit IniFile(QString path);
 
