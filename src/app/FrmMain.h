@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +26,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class SettingsBinder;
 class TFrmOptions;
 class TFrmTarif;
 class TTrayIcon;
@@ -36,6 +38,9 @@ struct FrmMainStart
     QStringList arguments;           // command-line arguments after the program name
     TrayBackend* tray = nullptr;     // nullptr: the desktop's notification area
     DialUpService* dialUp = nullptr; // nullptr: no dial-up networking; outlives the window
+    // How a settings file that cannot be read ends the program; empty: the
+    // process ends at once.
+    std::function<void()> endProgram;
 };
 
 // The main window: the tiny always-on-top panel with the call figures, the
@@ -136,6 +141,8 @@ private:
     int cityPlusAllowance() const;
     void resetCityPlusIfNewPeriod();
     void setStayOnTop(bool onTop);
+    SettingsBinder settingsHolders(); // FrmMainSettings.cpp
+    void settingsUnreadable();
 
     // --- state ---
     TCallState Call;
@@ -154,6 +161,8 @@ private:
     DialUpService* m_dialUp = nullptr;
     std::unique_ptr<DialUpService> m_noDialUp;
     ConnectionMonitor m_monitor;
+    std::function<void()> m_endProgram;
+    bool m_settingsUnreadable = false;
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;

@@ -1,13 +1,95 @@
-// Reading and writing the settings file.
+// Reading and writing the settings file: the table of keys walked over the
+// controls that hold the settings.
 #include "app/FrmMain.h"
 
+#include <cstdlib>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+#include "config/FrmOptions.h"
+#include "config/IniDocument.h"
+#include "config/SettingsBinder.h"
+#include "config/SettingsTable.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+#include "tariff/FrmTarif.h"
+
+SettingsBinder TFrmMain::settingsHolders()
+{
+    SettingsBinder holders({FrmOptions, FrmTarif, this});
+    holders.addVariable(QStringLiteral("Left"), {[this] { return QVariant(x()); },
+                                                 [this](const QVariant& v) { move(v.toInt(), y()); }});
+    holders.addVariable(QStringLiteral("Top"), {[this] { return QVariant(y()); },
+                                                [this](const QVariant& v) { move(x(), v.toInt()); }});
+    holders.addVariable(QStringLiteral("Zone"),
+                        {[this] {
+                             for (int z = tzCity; z <= tzTOnline; ++z)
+                                 if (zoneItem(TTariffZone(z))->isChecked())
+                                     return QVariant(tariff::zoneIniValue(TTariffZone(z)));
+                             return QVariant();
+                         },
+                         [this](const QVariant& v) {
+                             // Exact comparison; any other value is City Call.
+                             const std::optional<TTariffZone> z = tariff::zoneFromIniValue(v.toString());
+                             MnuCityZoneClick(zoneItem(z.value_or(tzCity)));
+                         }});
+    holders.addVariable(QStringLiteral("CityPlusUsed"),
+                        {[this] { return QVariant(Call.CityPlusUsed); },
+                         [this](const QVariant& v) { Call.CityPlusUsed = v.toInt(); }});
+    holders.addVariable(QStringLiteral("CityPlusDate"),
+                        {[this] { return QVariant(datetime::toQDate(Call.CityPlusDate)); },
+                         [this](const QVariant& v) { Call.CityPlusDate = datetime::fromQDate(v.toDate()); }});
+    holders.addReaction(QStringLiteral("ChkWindowDisplayClick"),
+                        [this] { FrmOptions->ChkWindowDisplayClick(); });
+    return holders;
+}
 
 void TFrmMain::LoadSettings(bool full)
 {
-    // The settings file is not read yet: every option keeps its default, and the
-    // CityPlus count starts from today.
-    if (full) Call.CityPlusDate = Clock::instance().today();
+    // Lets the window paint before the file is read.
+    if (full) QCoreApplication::processEvents();
+    const IniDocument doc = IniDocument::load(IniFileName);
+    SettingsBinder holders = settingsHolders();
+    if (doc.status() == IniDocument::Status::Unreadable ||
+        !settings::load(doc, full, datetime::toQDate(Clock::instance().today()), holders).ok) {
+        settingsUnreadable();
+        return;
+    }
+    if (full)
+        MnuSonder->menuAction()->setChecked(MnuCityWeekend->isChecked() || MnuCityPlus->isChecked() ||
+                                            MnuBuendelung->isChecked());
+    if (!holders.value(*settings::row(u"ImmerVorne")).toBool()) setStayOnTop(false);
+    // What the edit made of the stored text counts, as when the dialog closes.
+    const std::optional<int> quota = fmt::parseInt(holders.value(*settings::row(u"Einheiten")).toString());
+    if (!quota) {
+        settingsUnreadable();
+        return;
+    }
+    CityPlusQuota = *quota;
 }
 
-void TFrmMain::SaveSettings() {}
+void TFrmMain::settingsUnreadable()
+{
+    Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                QStringLiteral("Fehler beim Lesen der Inidatei!"));
+    // Nothing may be saved over a file that could not be read.
+    m_settingsUnreadable = true;
+    if (m_endProgram)
+        m_endProgram();
+    else
+        std::_Exit(EXIT_FAILURE);
+}
+
+void TFrmMain::SaveSettings()
+{
+    if (m_settingsUnreadable) return;
+    IniDocument doc = IniDocument::load(IniFileName);
+    settings::save(doc, datetime::toQDate(Clock::instance().today()), settingsHolders());
+    // One replacement of the whole file: a refused write leaves it as it was.
+    if (!doc.save(IniFileName))
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Fehler beim Schreiben der Inidatei!"));
+}

@@ -47,6 +47,7 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
     move(336, 338);
 
     m_startArguments = start.arguments;
+    m_endProgram = start.endProgram;
     FormCreate();
 }
 

@@ -233,12 +233,13 @@ bool IniDocument::writeBool(const QString& section, const QString& key, bool val
     return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniDocument::eraseSection(const QString& section)
+bool IniDocument::eraseSection(const QString& section)
 {
     const Span span = findSection(storedName(section));
-    if (span.header < 0) return;
+    if (span.header < 0) return false;
     m_lines.remove(span.header, span.end - span.header);
     m_changed = true;
+    return true;
 }
 
 QString IniDocument::text() const

@@ -59,8 +59,8 @@ public:
     bool writeInt(const QString& section, const QString& key, int value);
     bool writeBool(const QString& section, const QString& key, bool value);
     // Removes the first section of that name, its header and every line up to
-    // the next section header; a missing section changes nothing.
-    void eraseSection(const QString& section);
+    // the next section header; false (nothing changed) when there is none.
+    bool eraseSection(const QString& section);
 
     // Replaces the file at path with the document: written beside it, flushed,
     // synced and renamed over it. Nothing is written when nothing changed or the

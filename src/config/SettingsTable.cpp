@@ -164,6 +164,13 @@ std::span<const Setting* const> loadOrder()
     return kLoadOrder;
 }
 
+const Setting* row(QStringView key)
+{
+    for (const Setting& s : kTable)
+        if (s.key && key == QLatin1String(s.key)) return &s;
+    return nullptr;
+}
+
 QString dateText(const QDate& date)
 {
     return fmt::ddMMyy(date);
@@ -210,7 +217,10 @@ TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName)
 void writeProfile(IniDocument& doc, const QString& entryName, const TConnectionProfile& profile)
 {
     const QString section = profileSection(entryName);
-    doc.eraseSection(section);
+    // A second section of the name (a damaged file) would take the new keys
+    // and keep its old ones beyond them.
+    while (doc.eraseSection(section)) {
+    }
     for (int n = 0; n < profile.size(); ++n)
         doc.writeString(section, QString::number(n), profile[n]);
 }

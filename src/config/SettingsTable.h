@@ -70,6 +70,8 @@ struct Setting
 std::span<const Setting> table();
 // The same rows in the order of a load.
 std::span<const Setting* const> loadOrder();
+// The row of a key (keys are unique across sections); nullptr when there is none.
+const Setting* row(QStringView key);
 
 // Where the values live. Values are typed by the row: bool for Bool, int for
 // Int and Mode, QString for Text and WholeText, QDate for Date.
@@ -118,7 +120,8 @@ QString profileSection(const QString& entryName);
 // "", "0", "0", "(Kontextmenü)"), then the companion-program values from "5"
 // on up to the first missing key or the first "~".
 TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName);
-// Erases the entry's section and writes keys "0" to count - 1.
+// Erases the entry's section (every section of its name) and writes keys "0"
+// to count - 1.
 void writeProfile(IniDocument& doc, const QString& entryName, const TConnectionProfile& profile);
 
 // A date as "Datum" holds it, and back. A two-digit year is placed in today's

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string_view>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "config/IniFile.h"
+#include "support/FileSizeLimit.h"
 
 using namespace std::string_view_literals;
 
@@ -439,32 +438,6 @@ TEST_F(IniFileTest, WriteFailsWhenTheFolderIsAFile)
     EXPECT_FALSE(ini.writeBool("A", "k", true));
     EXPECT_EQ(fileBytes(), "kein Ordner");
 }
-
-// Lowers the largest file size this process may write, as a full disk would;
-// works for root too, where permissions stop nothing.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool active() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 TEST_F(IniFileTest, FailedWriteLeavesTheOldFileIntact)
 {

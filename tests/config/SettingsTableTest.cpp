@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -8,7 +10,9 @@
 #include <QTemporaryDir>
 
 #include "config/SettingsTable.h"
+#include "platform/Formats.h"
 #include "log/QStringPrinter.h"
+#include "support/ChangedSettings.h"
 
 using namespace std::string_view_literals;
 
@@ -201,49 +205,7 @@ TEST(SettingsTable, MonitoringIsReadOnlyWhileItsBoxIsEnabledButAlwaysReactsToThe
     EXPECT_NE(std::find(h.events.begin(), h.events.end(), "ChkAutomatikClick()"), h.events.end());
 }
 
-// A different, valid value for every holder, so a key read into or written
-// from the wrong holder shows.
-const std::map<QString, QVariant> kChanged = {
-    {"Left", 12},
-    {"Top", -40},
-    {"MnuCityWeekend", true},
-    {"MnuCityPlus", true},
-    {"MnuBuendelung", true},
-    {"CityPlusUsed", 123},
-    {"CityPlusDate", kToday},
-    {"Zone", QStringLiteral("01901/2/3/5")},
-    {"RadDarstellung", 2},
-    {"ChkImmerVorne", false},
-    {"ChkMinimiert", true},
-    {"ChkWindowDisplay", false},
-    {"RadTitleLong", true},
-    {"ChkRequestName", true},
-    {"EdtWarnZeit", QStringLiteral("9")},
-    {"EdtSoundTime", QStringLiteral("12,34")},
-    {"EdtSoundDM", QStringLiteral("02:03:04")},
-    {"EdtSound", QStringLiteral("/home/u/Klänge/eins.wav")},
-    {"EdtSound2", QStringLiteral("/z/zwei.wav")},
-    {"EdtSound3", QStringLiteral("/z/drei.wav")},
-    {"EdtSound4", QStringLiteral("/z/vier.wav")},
-    {"EdtSound5", QStringLiteral("/z/fünf.wav")},
-    {"EdtAnalyzer", QStringLiteral("/opt/auswertix/AUSWERTIX.EXE")},
-    {"ChkAutomatik", false},
-    {"CbxSound1", 2},
-    {"CbxSound2", 0},
-    {"CbxSound3", 1},
-    {"CbxSound4", 2},
-    {"CbxSound5", 1},
-    {"ChkAutoMaxMin", true},
-    {"ChkBeenden", true},
-    {"ChkAusblenden", true},
-    {"EdtGridHeight", QStringLiteral("17")},
-    {"EdtCPTag", QStringLiteral("31")},
-    {"EdtCPEinheiten", QStringLiteral("800")},
-    {"ChkRedial", true},
-    {"EdtRedial", QStringLiteral("120")},
-    {"ChkShowError", false},
-    {"RadAnalog", false},
-};
+const std::map<QString, QVariant> kChanged = changedSettings(kToday);
 
 TEST(SettingsTable, EveryKeyRoundTripsThroughTheFile)
 {
@@ -466,8 +428,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsProfiles, ASaveErasesEachSectionBeforeWritingIt)
 {
+    // A second section of the name, as a damaged file may hold, goes too.
     IniDocument doc = documentOf("[Provider]\r\n0=alt\r\n1=x\r\n2=0\r\n3=0\r\n4=l\r\n5=a\r\n6=b\r\n7=c\r\n"
-                                 "\r\n[Konfiguration]\r\nZone=City\r\n\r\n[Fremd]\r\n0=bleibt\r\n");
+                                 "\r\n[Konfiguration]\r\nZone=City\r\n\r\n[PROVIDER]\r\n5=doppelt\r\n"
+                                 "[Fremd]\r\n0=bleibt\r\n");
     settings::writeProfile(doc, "Provider", {"neu", "y", "1", "5", "m"});
     EXPECT_EQ(savedBytes(doc), "[Konfiguration]\r\nZone=City\r\n\r\n[Fremd]\r\n0=bleibt\r\n\r\n"
                                "[Provider]\r\n0=neu\r\n1=y\r\n2=1\r\n3=5\r\n4=m\r\n");
@@ -510,3 +474,112 @@ TEST(SettingsProfiles, EntriesNamedLikeTheProgramsSectionsAreKeptApart)
 }
 
 } // namespace
+
+// --- damaged files -------------------------------------------------------------
+
+QByteArray mutated(const QByteArray& valid, std::mt19937& rng)
+{
+    static const char kSpecial[] = {'[',  ']', '=', ';', '\r', '\n',   ' ',   '~',
+                                    '\0', '0', '1', '.', 'x',  '\xE4', '\xC3'};
+    QByteArray b = valid;
+    const int edits = std::uniform_int_distribution<int>(1, 20)(rng);
+    for (int e = 0; e < edits; ++e) {
+        const auto pos = std::uniform_int_distribution<qsizetype>(0, b.size())(rng);
+        const char c = std::uniform_int_distribution<int>(0, 2)(rng) == 0
+                           ? char(std::uniform_int_distribution<int>(0, 255)(rng))
+                           : kSpecial[std::uniform_int_distribution<size_t>(0, sizeof kSpecial - 1)(rng)];
+        switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+        case 0:
+            b.insert(pos, c);
+            break;
+        case 1:
+            if (pos < b.size()) b.remove(pos, std::uniform_int_distribution<int>(1, 8)(rng));
+            break;
+        case 2:
+            if (pos < b.size()) b[pos] = c;
+            break;
+        default:
+            // A line repeated elsewhere: keys and sections twice.
+            b.insert(pos, valid.mid(std::uniform_int_distribution<qsizetype>(0, valid.size() - 1)(rng), 30));
+            break;
+        }
+    }
+    return b;
+}
+
+bool holdsItsType(const Setting& s, const QVariant& v)
+{
+    switch (s.type) {
+    case settings::Type::Bool:
+        return v.typeId() == QMetaType::Bool;
+    case settings::Type::Int:
+        return v.typeId() == QMetaType::Int;
+    case settings::Type::Mode:
+        return v.typeId() == QMetaType::Int && v.toInt() >= 0 && v.toInt() <= 2;
+    case settings::Type::Text:
+        return v.typeId() == QMetaType::QString && v.toString().size() <= IniDocument::MaxValueLength;
+    case settings::Type::WholeText:
+        return v.typeId() == QMetaType::QString && fmt::parseInt(v.toString()).has_value();
+    case settings::Type::Date:
+        return v.typeId() == QMetaType::QDate && v.toDate().isValid() && v.toDate() <= kToday;
+    case settings::Type::Profiles:
+        break;
+    }
+    return false;
+}
+
+TEST(SettingsLoaderFuzz, DamagedFilesLoadTypedValuesOrFailCleanly)
+{
+    QByteArray valid = "[Fenster]\r\nXPos=100\r\nYPos=20\r\nLog_Width=300\r\n\r\n[Konfiguration]\r\n";
+    for (const Setting& s : settings::table())
+        if (s.section && QByteArray(s.section) == "Konfiguration")
+            valid += QByteArray(s.key) + '=' + (s.def ? QByteArray(s.def) : "1") + "\r\n";
+    valid +=
+        "\r\n[CityPlus]\r\nCityPlus=1\r\nVerbraucht=17\r\nDatum=01.02.99\r\nStartTag=1\r\nEinheiten=400\r\n"
+        "\r\n[T-Online]\r\n0=u\r\n1=p\r\n2=0\r\n3=0\r\n4=(Kontextmen\xC3\xBC)\r\n5=/bin/x\r\n6=1\r\n"
+        "\r\n[History]\r\n0=Erster\r\n";
+    std::mt19937 rng(19981231);
+    int failures = 0;
+    for (int round = 0; round < 400; ++round) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("d.INI");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(mutated(valid, std::ref(rng)));
+        f.close();
+
+        FakeHolders h;
+        h.entries = {{"T-Online", {}}, {"Konfiguration", {}}};
+        IniDocument doc = IniDocument::load(path);
+        const settings::LoadResult r = settings::load(doc, true, kToday, h);
+        if (!r.ok) {
+            ++failures;
+            EXPECT_TRUE(r.failedKey == "Datum" || r.failedKey == "Einheiten") << r.failedKey.toStdString();
+            EXPECT_TRUE(h.events.empty()) << "round " << round;
+            continue;
+        }
+        for (const Setting& s : settings::table()) {
+            if (!s.holder || s.type == settings::Type::Profiles || !h.values.contains(s.holder)) continue;
+            EXPECT_TRUE(holdsItsType(s, h.values[s.holder])) << s.key << " in round " << round;
+        }
+        for (const auto& [name, p] : h.entries)
+            EXPECT_GE(p.size(), 5) << name.toStdString() << " in round " << round;
+
+        // What was read, saved into the damaged file, reads back the same.
+        h.values["Left"] = h.values.contains("Left") ? h.values["Left"] : QVariant(0);
+        h.values["Top"] = h.values.contains("Top") ? h.values["Top"] : QVariant(0);
+        settings::save(doc, kToday, h);
+        ASSERT_TRUE(doc.save(path)) << "round " << round;
+        FakeHolders again;
+        again.entries = {{"T-Online", {}}, {"Konfiguration", {}}};
+        ASSERT_TRUE(settings::load(IniDocument::load(path), true, kToday, again).ok) << "round " << round;
+        h.values["CityPlusDate"] = kToday; // the save writes today
+        for (const auto& [holder, v] : h.values)
+            EXPECT_EQ(again.values[holder], v) << holder.toStdString() << " in round " << round;
+        EXPECT_EQ(again.entries, h.entries) << "round " << round;
+        if (HasFailure()) return;
+    }
+    // Both outcomes are exercised.
+    EXPECT_GT(failures, 0);
+    EXPECT_LT(failures, 400);
+}

@@ -16,11 +16,18 @@
 struct FrmMainTestAccess
 {
     static TCallState& call(TFrmMain& m) { return m.Call; }
+    static int cityPlusQuota(const TFrmMain& m) { return m.CityPlusQuota; }
 };
 
 inline TCallState& call(TFrmMain& m)
 {
     return FrmMainTestAccess::call(m);
+}
+
+// The CityPlus allowance as the log viewer shows it.
+inline int cityPlusQuota(const TFrmMain& m)
+{
+    return FrmMainTestAccess::cityPlusQuota(m);
 }
 
 // The zone items' names in zone order, City Call to T-Online.

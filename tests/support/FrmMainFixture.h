@@ -51,6 +51,8 @@ protected:
         s.arguments = args;
         s.tray = &tray;
         s.dialUp = dialUp;
+        // A settings file that cannot be read ends the program: here it is counted.
+        s.endProgram = [this] { ++programEnds; };
         main = std::make_unique<TFrmMain>(s);
         return *main;
     }
@@ -96,4 +98,5 @@ protected:
     QTemporaryDir dir;
     DialUpService* dialUp = nullptr; // set before start(); none: no dial-up networking
     std::unique_ptr<TFrmMain> main;
+    int programEnds = 0;
 };

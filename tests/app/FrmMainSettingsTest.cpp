@@ -1,0 +1,340 @@
+#include "support/FrmMainFixture.h"
+
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "config/IniDocument.h"
+#include "config/SettingsTable.h"
+#include "log/QStringPrinter.h"
+#include "support/FileSizeLimit.h"
+
+using namespace std::string_view_literals;
+
+namespace {
+
+class FrmMainSettingsTest : public FrmMainTest
+{
+protected:
+    QString iniPath(const char* name = "taktomat.INI") const { return dir.filePath(QString::fromUtf8(name)); }
+
+    void putIni(std::string_view text, const char* name = "taktomat.INI") const
+    {
+        QFile f(iniPath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text.data(), qint64(text.size())), qint64(text.size()));
+    }
+
+    QByteArray iniBytes(const char* name = "taktomat.INI") const
+    {
+        QFile f(iniPath(name));
+        if (!f.open(QIODevice::ReadOnly)) return "<no file>";
+        return f.readAll();
+    }
+
+    // A control of the main window, the options or the tariff overview by its name.
+    template <typename T> T* control(const char* name) const
+    {
+        T* c = main->findChild<T*>(QString::fromUtf8(name));
+        EXPECT_NE(c, nullptr) << name << " is missing";
+        return c;
+    }
+
+    QStringList tickedZones() const
+    {
+        QStringList ticked;
+        for (const char* name : {"MnuCityZone", "MnuRegion50Zone", "MnuRegion200Zone", "MnuWU82", "MnuWU83",
+                                 "MnuWU85", "MnuWU91", "MnuWU94", "MnuWU97", "MnuWU98", "MnuTOnline"})
+            if (control<QAction>(name)->isChecked()) ticked.append(QString::fromUtf8(name));
+        return ticked;
+    }
+
+    bool serviceTicked() const { return control<QMenu>("MnuService")->menuAction()->isChecked(); }
+    bool specialTicked() const { return control<QMenu>("MnuSonder")->menuAction()->isChecked(); }
+
+    void restart(const QStringList& args = {})
+    {
+        main.reset();
+        start(at(1999, 3, 16, 10), args);
+    }
+};
+
+TEST_F(FrmMainSettingsTest, MissingFileGivesTheDefaultsAndTheFirstSaveWritesEveryKey)
+{
+    TFrmMain& m = start();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(tickedZones(), QStringList{"MnuCityZone"});
+    EXPECT_FALSE(serviceTicked());
+    EXPECT_FALSE(specialTicked());
+    EXPECT_TRUE(control<QCheckBox>("ChkImmerVorne")->isChecked());
+    EXPECT_EQ(control<QComboBox>("CbxSound2")->currentIndex(), 1);
+    EXPECT_EQ(control<QLineEdit>("EdtSoundDM")->text(), "01:00:00");
+    EXPECT_EQ(cityPlusQuota(m), 400);
+    EXPECT_EQ(call(m).CityPlusDate, datetime::encodeDate(1999, 3, 16));
+    EXPECT_EQ(m.pos(), QPoint(336, 338)) << "the window stays at its design position";
+
+    main.reset();
+    const IniDocument doc = IniDocument::load(iniPath());
+    ASSERT_EQ(doc.status(), IniDocument::Status::Read);
+    for (const settings::Setting& s : settings::table()) {
+        if (s.section) {
+            EXPECT_NE(doc.readString(s.section, s.key, "<fehlt>"), "<fehlt>") << s.key;
+        }
+    }
+    EXPECT_EQ(doc.readString("Konfiguration", "Ver", ""), "700");
+    EXPECT_EQ(doc.readString("CityPlus", "Datum", ""), "16.03.99");
+    EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "City");
+    EXPECT_TRUE(doc.readSection("History").isEmpty()) << "the name query's section is not the save's";
+    EXPECT_EQ(doc.readString("Fenster", "Log_Width", "<fehlt>"), "<fehlt>");
+}
+
+TEST_F(FrmMainSettingsTest, TheStoredZoneTicksItsMenuItem)
+{
+    const struct
+    {
+        const char* value;
+        const char* item;
+        bool service;
+    } cases[] = {
+        {"Region50", "MnuRegion50Zone", false},
+        {"Region200", "MnuRegion200Zone", false},
+        {"01908", "MnuWU98", true},
+        {"01901/2/3/5", "MnuWU91", true},
+        {"01910", "MnuTOnline", true},
+        {"city", "MnuCityZone", false},
+        {"Region 50", "MnuCityZone", false},
+        {"", "MnuCityZone", false},
+    };
+    for (const auto& c : cases) {
+        putIni("[Konfiguration]\r\nZone=" + std::string(c.value) + "\r\n");
+        start();
+        EXPECT_EQ(tickedZones(), QStringList{c.item}) << c.value;
+        EXPECT_EQ(serviceTicked(), c.service) << c.value;
+        main.reset();
+        const QString expected = QString::fromUtf8(c.item) == "MnuCityZone" ? "City" : c.value;
+        EXPECT_EQ(IniDocument::load(iniPath()).readString("Konfiguration", "Zone", ""), expected) << c.value;
+    }
+}
+
+TEST_F(FrmMainSettingsTest, ASpecialTariffTicksTheirSubmenu)
+{
+    for (const char* key : {"CityWeekend", "Buendelung"}) {
+        putIni("[Konfiguration]\r\n" + std::string(key) + "=1\r\n");
+        start();
+        EXPECT_TRUE(specialTicked()) << key;
+        main.reset();
+    }
+    putIni("[CityPlus]\r\nCityPlus=1\r\n");
+    start();
+    EXPECT_TRUE(control<QAction>("MnuCityPlus")->isChecked());
+    EXPECT_TRUE(specialTicked());
+}
+
+TEST_F(FrmMainSettingsTest, ASettingsFileThatCannotBeReadEndsTheProgramAndIsKept)
+{
+    const struct
+    {
+        const char* what;
+        std::string_view file;
+    } cases[] = {
+        {"no date", "[CityPlus]\r\nDatum=gestern\r\nVerbraucht=5\r\n"sv},
+        {"no such date", "[CityPlus]\r\nDatum=31.04.99\r\n"sv},
+        {"units no number", "[CityPlus]\r\nEinheiten=viele\r\n"sv},
+        {"units empty", "[CityPlus]\r\nEinheiten=\r\n"sv},
+    };
+    for (const auto& c : cases) {
+        putIni(c.file);
+        dialogs.messages.clear();
+        programEnds = 0;
+        start();
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+        EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
+        EXPECT_EQ(dialogs.messages[0].text, "Fehler beim Lesen der Inidatei!") << c.what;
+        EXPECT_EQ(programEnds, 1) << c.what;
+        main.reset();
+        EXPECT_EQ(iniBytes(), QByteArray(c.file.data(), qsizetype(c.file.size()))) << c.what;
+    }
+
+    // A folder where the file should be cannot be read, root or not.
+    QFile::remove(iniPath());
+    ASSERT_TRUE(QDir().mkdir(iniPath()));
+    dialogs.messages.clear();
+    programEnds = 0;
+    start();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Fehler beim Lesen der Inidatei!");
+    EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(FrmMainSettingsTest, TheReadAfterCancelEndsTheProgramToo)
+{
+    TFrmMain& m = start();
+    putIni("[CityPlus]\r\nEinheiten=x\r\nDatum=kein Datum\r\n");
+    m.LoadSettings(false);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Fehler beim Lesen der Inidatei!");
+    EXPECT_EQ(programEnds, 1);
+}
+
+TEST_F(FrmMainSettingsTest, TheReadAfterCancelLeavesWindowMenusAndCountAlone)
+{
+    TFrmMain& m = start();
+    m.MnuCityZoneClick(action(m, "MnuWU82"));
+    call(m).CityPlusUsed = 9;
+    m.move(50, 60);
+    control<QCheckBox>("ChkAusblenden")->setChecked(true);
+    control<QLineEdit>("EdtSound")->setText("/tmp/geändert.wav");
+    putIni("[Fenster]\r\nXPos=1\r\nYPos=2\r\n[Konfiguration]\r\nZone=01910\r\nDarstArt=2\r\nSound=/a.wav\r\n"
+           "[CityPlus]\r\nVerbraucht=300\r\nDatum=kein Datum\r\n");
+    m.LoadSettings(false);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(tickedZones(), QStringList{"MnuWU82"});
+    EXPECT_EQ(call(m).CityPlusUsed, 9);
+    EXPECT_EQ(m.pos(), QPoint(50, 60));
+    EXPECT_EQ(control<QObject>("RadDarstellung")->property("itemIndex").toInt(), 0);
+    EXPECT_EQ(control<QLineEdit>("EdtSound")->text(), "/a.wav");
+    // The box changed back, so the start/stop button is there again.
+    EXPECT_FALSE(control<QCheckBox>("ChkAusblenden")->isChecked());
+    EXPECT_EQ(m.width(), 202);
+    EXPECT_FALSE(startStopButton(m)->isHidden());
+}
+
+TEST_F(FrmMainSettingsTest, ARefusedWriteStopsTheSaveAndTheProgramGoesOn)
+{
+    const QByteArray old = "[Konfiguration]\r\nZone=01803\r\nSound=/alt.wav\r\n";
+    putIni(std::string_view(old.constData(), size_t(old.size())));
+    TFrmMain& m = start();
+    control<QLineEdit>("EdtSound")->setText(QString(300, u'x'));
+    {
+        // A full disk.
+        FileSizeLimit limit(rlim_t(old.size()));
+        ASSERT_TRUE(limit.active());
+        m.SaveSettings();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Error);
+    EXPECT_EQ(dialogs.messages[0].text, "Fehler beim Schreiben der Inidatei!");
+    EXPECT_EQ(iniBytes(), old) << "half a save reached the file";
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.INI*"}, QDir::Files | QDir::Hidden),
+              QStringList{"taktomat.INI"});
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(timer(m, "Timer1")->isActive());
+
+    // A read-only file (permissions stop everyone but root).
+    if (::geteuid() == 0) return;
+    dialogs.messages.clear();
+    ASSERT_EQ(::chmod(QFile::encodeName(iniPath()).constData(), 0444), 0);
+    m.SaveSettings();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Fehler beim Schreiben der Inidatei!");
+    EXPECT_EQ(iniBytes(), old);
+}
+
+TEST_F(FrmMainSettingsTest, ASettingsFileNamedOnTheCommandLineLeavesTheDefaultFileAlone)
+{
+    const std::string_view defaultFile =
+        "[History]\r\n0=Provider\r\n\r\n[Konfiguration]\r\nZone=Region50\r\n"sv;
+    putIni(defaultFile);
+    putIni("[Konfiguration]\r\nZone=01803\r\n", "cfg.INI");
+    start(at(1999, 3, 16, 10), {"/I:cfg.txt"});
+    EXPECT_EQ(tickedZones(), QStringList{"MnuWU83"});
+    main.reset();
+    EXPECT_EQ(iniBytes(), QByteArray(defaultFile.data(), qsizetype(defaultFile.size())));
+    const IniDocument cfg = IniDocument::load(iniPath("cfg.INI"));
+    EXPECT_EQ(cfg.readString("Konfiguration", "Ver", ""), "700");
+    EXPECT_EQ(cfg.readString("Konfiguration", "Zone", ""), "01803");
+}
+
+TEST_F(FrmMainSettingsTest, MinimiertStartsAsATrayIconOnly)
+{
+    putIni("[Konfiguration]\r\nMinimiert=1\r\n");
+    TFrmMain& m = start();
+    EXPECT_TRUE(m.startsHidden());
+    EXPECT_TRUE(m.mainHidden());
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_EQ(action(m, "MnuMinimieren")->text(), "&Wiederherstellen");
+    EXPECT_TRUE(tray.shown) << "the tray icon is all there is";
+
+    main.reset();
+    putIni("[Konfiguration]\r\nMinimiert=0\r\n");
+    start();
+    EXPECT_FALSE(main->startsHidden());
+    EXPECT_FALSE(main->mainHidden());
+}
+
+TEST_F(FrmMainSettingsTest, ProfilesOfTheDialUpEntriesAreReadAndWrittenSectionBySection)
+{
+    TFrmMain& m = start();
+    auto* entries = control<QComboBox>("CbxConnections");
+    for (const char* name : {"T-Online", "Konfiguration", "Arcor"})
+        entries->addItem(QString::fromUtf8(name));
+    putIni(
+        "[T-Online]\r\n0=kennung\r\n1=x7\r\n2=3\r\n3=10\r\n4=t.LOG\r\n5=/bin/"
+        "a\r\n6=1\r\n7=0\r\n8=1\r\n9=0\r\n"
+        "10=~\r\n11=/bin/weg\r\n\r\n[Konfiguration]\r\nZone=Region50\r\n\r\n[~Konfiguration]\r\n0=~\r\n\r\n"
+        "[Alt]\r\n0=bleibt\r\n");
+    m.LoadSettings(false);
+    EXPECT_EQ(entries->itemData(0).toStringList(),
+              (QStringList{"kennung", "x7", "3", "10", "t.LOG", "/bin/a", "1", "0", "1", "0"}));
+    EXPECT_EQ(entries->itemData(1).toStringList(), (QStringList{"~", "", "0", "0", "(Kontextmenü)"}));
+    EXPECT_EQ(entries->itemData(2).toStringList(), (QStringList{"", "", "0", "0", "(Kontextmenü)"}));
+    EXPECT_EQ(m.findProfile("t-online")->at(0), "kennung");
+
+    entries->setItemData(0, QStringList{"neu", "", "0", "0", "(Kontextmenü)"});
+    m.SaveSettings();
+    const IniDocument doc = IniDocument::load(iniPath());
+    EXPECT_EQ(doc.readSection("T-Online"), (QStringList{"0=neu", "1=", "2=0", "3=0", "4=(Kontextmenü)"}));
+    EXPECT_EQ(doc.readSection("~Konfiguration"), (QStringList{"0=~", "1=", "2=0", "3=0", "4=(Kontextmenü)"}));
+    EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "City") << "the program's own section is intact";
+    EXPECT_EQ(doc.readSection("Alt"), QStringList{"0=bleibt"}) << "a section of no entry is not erased";
+}
+
+// Damaged files read what they can and give the defaults for the rest.
+TEST_F(FrmMainSettingsTest, DamagedFilesGiveDefaultsAndNeverCrash)
+{
+    const std::string longLine =
+        "[Konfiguration]\r\nSound=" + std::string(100000, 'x') + "\r\nZone=01805\r\n";
+    const struct
+    {
+        const char* what;
+        std::string file;
+        const char* zone;  // ticked item
+        const char* sound; // EdtSound, nullptr: not checked
+    } cases[] = {
+        {"binary junk", std::string("\x00\xff\xfe[\x01\x80=\x00\r\n\x9d\x81]\n=\r", 16), "MnuCityZone", ""},
+        {"a line of 100000 characters", longLine, "MnuWU85", nullptr},
+        {"a value of the wrong type",
+         "[Konfiguration]\r\nImmerVorne=ja\r\nSignal=neun\r\nZone=01802\r\n[Fenster]\r\nXPos=links\r\n",
+         "MnuWU82", ""},
+        {"a header without ']'", "[Konfiguration\r\nZone=01802\r\n[Konfiguration]\r\nSound=/b.wav\r\n",
+         "MnuCityZone", "/b.wav"},
+        {"keys repeated: the first counts",
+         "[Konfiguration]\r\nZone=01803\r\nZone=01802\r\nSound=/1\r\n"
+         "[konfiguration]\r\nSound=/2\r\n",
+         "MnuWU83", "/1"},
+        {"windows-1252 umlauts", "[Konfiguration]\r\nSound=C:\\Kl\xe4nge\\T\xfcr.wav\r\n", "MnuCityZone",
+         "C:\\Klänge\\Tür.wav"},
+    };
+    for (const auto& c : cases) {
+        putIni(c.file);
+        dialogs.messages.clear();
+        start();
+        EXPECT_TRUE(dialogs.messages.empty()) << c.what;
+        EXPECT_EQ(programEnds, 0) << c.what;
+        EXPECT_EQ(tickedZones(), QStringList{c.zone}) << c.what;
+        if (c.sound) {
+            EXPECT_EQ(control<QLineEdit>("EdtSound")->text(), QString::fromUtf8(c.sound)) << c.what;
+        }
+        EXPECT_EQ(control<QComboBox>("CbxSound1")->currentIndex(), 1) << c.what;
+        EXPECT_TRUE(control<QCheckBox>("ChkImmerVorne")->isChecked()) << c.what;
+        EXPECT_EQ(main->pos(), QPoint(336, 338)) << c.what;
+        main.reset();
+        EXPECT_EQ(IniDocument::load(iniPath()).readString("Konfiguration", "Ver", ""), "700") << c.what;
+    }
+}
+
+} // namespace
