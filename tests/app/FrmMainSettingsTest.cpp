@@ -11,6 +11,7 @@
 #include "config/IniDocument.h"
 #include "config/SettingsTable.h"
 #include "log/QStringPrinter.h"
+#include "support/FakeDialUpService.h"
 #include "support/FileSizeLimit.h"
 
 using namespace std::string_view_literals;
@@ -268,29 +269,59 @@ TEST_F(FrmMainSettingsTest, MinimiertStartsAsATrayIconOnly)
 
 TEST_F(FrmMainSettingsTest, ProfilesOfTheDialUpEntriesAreReadAndWrittenSectionBySection)
 {
-    TFrmMain& m = start();
-    auto* entries = control<QComboBox>("CbxConnections");
-    for (const char* name : {"T-Online", "Konfiguration", "Arcor"})
-        entries->addItem(QString::fromUtf8(name));
+    FakeDialUpService service;
+    service.phoneBook = QStringList{"T-Online", "Konfiguration", "Arcor"};
+    dialUp = &service;
     putIni(
         "[T-Online]\r\n0=kennung\r\n1=x7\r\n2=3\r\n3=10\r\n4=t.LOG\r\n5=/bin/"
         "a\r\n6=1\r\n7=0\r\n8=1\r\n9=0\r\n"
         "10=~\r\n11=/bin/weg\r\n\r\n[Konfiguration]\r\nZone=Region50\r\n\r\n[~Konfiguration]\r\n0=~\r\n\r\n"
         "[Alt]\r\n0=bleibt\r\n");
-    m.LoadSettings(false);
-    EXPECT_EQ(entries->itemData(0).toStringList(),
-              (QStringList{"kennung", "x7", "3", "10", "t.LOG", "/bin/a", "1", "0", "1", "0"}));
+    TFrmMain& m = start();
+    auto* entries = control<QComboBox>("CbxConnections");
+    ASSERT_EQ(entries->count(), 3);
+    const QStringList stored = {"kennung", "x7", "3", "10", "t.LOG", "/bin/a", "1", "0", "1", "0"};
+    EXPECT_EQ(entries->itemData(0).toStringList(), stored);
     EXPECT_EQ(entries->itemData(1).toStringList(), (QStringList{"~", "", "0", "0", "(Kontextmenü)"}));
     EXPECT_EQ(entries->itemData(2).toStringList(), (QStringList{"", "", "0", "0", "(Kontextmenü)"}));
     EXPECT_EQ(m.findProfile("t-online")->at(0), "kennung");
+    EXPECT_EQ(tickedZones(), QStringList{"MnuRegion50Zone"}) << "the entry's section is not the program's";
+
+    // Cancel puts an edited profile back.
+    entries->setItemData(0, QStringList{"anders", "", "0", "0", "(Kontextmenü)"});
+    m.LoadSettings(false);
+    EXPECT_EQ(entries->itemData(0).toStringList(), stored);
 
     entries->setItemData(0, QStringList{"neu", "", "0", "0", "(Kontextmenü)"});
     m.SaveSettings();
     const IniDocument doc = IniDocument::load(iniPath());
     EXPECT_EQ(doc.readSection("T-Online"), (QStringList{"0=neu", "1=", "2=0", "3=0", "4=(Kontextmenü)"}));
     EXPECT_EQ(doc.readSection("~Konfiguration"), (QStringList{"0=~", "1=", "2=0", "3=0", "4=(Kontextmenü)"}));
-    EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "City") << "the program's own section is intact";
+    EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "Region50")
+        << "the program's own section is intact";
+    EXPECT_EQ(doc.readString("Konfiguration", "0", "<fehlt>"), "<fehlt>");
     EXPECT_EQ(doc.readSection("Alt"), QStringList{"0=bleibt"}) << "a section of no entry is not erased";
+    main.reset(); // before the service goes
+}
+
+TEST_F(FrmMainSettingsTest, MonitoringStoredOnIsOnlyReadWhileEntriesCanBeListed)
+{
+    putIni("[Konfiguration]\r\nAutomatik=1\r\n");
+    start(); // no dial-up networking at all
+    EXPECT_FALSE(control<QCheckBox>("ChkAutomatik")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("ChkAutomatik")->isEnabled());
+    main.reset();
+    EXPECT_EQ(IniDocument::load(iniPath()).readString("Konfiguration", "Automatik", ""), "0");
+
+    FakeDialUpService service;
+    service.phoneBook = QStringList{"T-Online"};
+    dialUp = &service;
+    for (const char* stored : {"0", "1"}) {
+        putIni("[Konfiguration]\r\nAutomatik=" + std::string(stored) + "\r\n");
+        start();
+        EXPECT_EQ(control<QCheckBox>("ChkAutomatik")->isChecked(), std::string(stored) == "1") << stored;
+        main.reset();
+    }
 }
 
 // Damaged files read what they can and give the defaults for the rest.
