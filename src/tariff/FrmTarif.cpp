@@ -74,6 +74,7 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     // metric-compatible stand-in keeps the labels as wide as designed.
     QFont formFont(QStringLiteral("Arial"));
     formFont.setPixelSize(11);
+    formFont.setStyleStrategy(QFont::PreferAntialias);
     setFont(formFont);
 
     GrpZone = named(new QGroupBox(QStringLiteral("Zone:"), this), "GrpZone", QRect(8, 4, 136, 46));

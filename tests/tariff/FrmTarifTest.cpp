@@ -44,10 +44,26 @@ bool near(const QColor& a, const QColor& b)
     return distance(a, b) <= 40;
 }
 
+// Antialiased text blends its colour into the background: a pixel is ink when it
+// lies on the way from the background to the text colour, nearer the text.
+bool isInk(const QColor& c, const QColor& ink, const QColor& back)
+{
+    const double d[3] = {double(ink.red() - back.red()), double(ink.green() - back.green()),
+                         double(ink.blue() - back.blue())};
+    const double v[3] = {double(c.red() - back.red()), double(c.green() - back.green()),
+                         double(c.blue() - back.blue())};
+    const double t = (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    double off = 0;
+    for (int i = 0; i < 3; ++i)
+        off += std::abs(v[i] - t * d[i]);
+    return t >= 0.5 && off <= 4;
+}
+
 class FrmTarifTest : public ::testing::Test
 {
 protected:
-    FakeClock clock{1999, 3, 16, 10, 0}; // a Tuesday
+    // A Tuesday at midnight: the marker runs down the left edge, clear of the labels.
+    FakeClock clock{1999, 3, 16, 0, 0};
     TFrmTarif form{nullptr};
 
     template <typename T> T* child(const char* name)
@@ -91,7 +107,6 @@ protected:
         in.isdn = isdn;
         in.cityWeekend = child<QCheckBox>("ChkCityWeekend")->isChecked();
         in.cityPlus = child<QCheckBox>("ChkCityPlus")->isChecked();
-        in.hour = 10;
         return in;
     }
 
@@ -118,30 +133,39 @@ protected:
 
     // The text of a label: ink of the text colour on its background, starting at
     // its position and as wide as the expected text in the window's font.
-    void expectLabel(const Shot& shot, const ChartBar& bar)
+    void expectLabel(const Shot& shot, const ChartBar& bar, int skipColumn = -1)
     {
+        const std::string name = bar.label.toStdString();
         const QFontMetrics fm(form.font());
         const QColor ink = colourOf(bar.labelText);
         const QColor back = colourOf(bar.labelBack);
-        int minX = 1 << 20, maxX = -1, inkPixels = 0;
-        for (int y = bar.labelPos.y(); y < bar.labelPos.y() + fm.height(); ++y)
-            for (int x = bar.labelPos.x() - 4; x < bar.labelPos.x() + fm.horizontalAdvance(bar.label) + 4;
-                 ++x)
-                if (distance(shot.at(x, y), ink) * 2 < distance(shot.at(x, y), back)) {
-                    minX = std::min(minX, x);
-                    maxX = std::max(maxX, x);
+        const int advance = fm.horizontalAdvance(bar.label);
+        QRect found;
+        int inkPixels = 0;
+        // Around the cell, inside the paint box.
+        const QRect area = QRect(bar.labelPos, QSize(advance, fm.height()))
+                               .adjusted(-4, -4, 4, 4)
+                               .intersected(QRect(0, 0, 480, 194));
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (x != skipColumn && isInk(shot.at(x, y), ink, back)) {
+                    found |= QRect(x, y, 1, 1);
                     ++inkPixels;
                 }
-        EXPECT_GT(inkPixels, 3 * bar.label.size()) << bar.label.toStdString();
-        EXPECT_NEAR(minX, bar.labelPos.x(), 3) << bar.label.toStdString();
-        EXPECT_NEAR(maxX, bar.labelPos.x() + fm.horizontalAdvance(bar.label), 4) << bar.label.toStdString();
+        EXPECT_GT(inkPixels, 3 * bar.label.size()) << name;
+        // Where the glyphs' own outline puts the ink of a label written at its position.
+        const QRect glyphs =
+            fm.tightBoundingRect(bar.label).translated(bar.labelPos + QPoint(0, fm.ascent()));
+        EXPECT_NEAR(found.left(), glyphs.left(), 2) << name;
+        EXPECT_NEAR(found.right(), glyphs.right(), 2) << name;
+        EXPECT_NEAR(found.top(), glyphs.top(), 2) << name;
+        EXPECT_NEAR(found.bottom(), glyphs.bottom(), 2) << name;
         // The cell behind the text is mostly background.
         int backPixels = 0;
-        const int cellPixels = fm.height() * fm.horizontalAdvance(bar.label);
         for (int y = bar.labelPos.y(); y < bar.labelPos.y() + fm.height(); ++y)
-            for (int x = bar.labelPos.x(); x < bar.labelPos.x() + fm.horizontalAdvance(bar.label); ++x)
+            for (int x = bar.labelPos.x(); x < bar.labelPos.x() + advance; ++x)
                 if (near(shot.at(x, y), back)) ++backPixels;
-        EXPECT_GT(backPixels, cellPixels / 2) << bar.label.toStdString();
+        EXPECT_GT(backPixels, fm.height() * advance / 2) << name;
     }
 
     // Each bar stands in its colour up to its top and no higher, its label on it.
@@ -375,8 +399,9 @@ TEST_F(FrmTarifTest, MarkerAtTheCurrentTime)
                                    }())
                                        .marker;
         EXPECT_EQ(marker.labelPos.x(), c.labelLeft ? x - 27 : x + 1);
-        expectLabel(shot,
-                    ChartBar{{}, Colour::Red, marker.label, marker.labelPos, Colour::Black, Colour::Yellow});
+        // Apart from the line, which may cross the label's cell.
+        expectLabel(
+            shot, ChartBar{{}, Colour::Red, marker.label, marker.labelPos, Colour::Black, Colour::Yellow}, x);
     }
 }
 
