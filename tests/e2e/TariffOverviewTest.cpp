@@ -105,7 +105,7 @@ protected:
     }
 };
 
-TEST_F(TariffOverview, OpensFromTheMenuAndDrawsTheThreeRepresentations)
+TEST_F(TariffOverview, OpensFromTheMenuDrawsTheThreeViewsAndKeepsTheChoice)
 {
     // A Tuesday: the working-day tariff is preselected.
     ASSERT_NO_FATAL_FAILURE(startProgram({QStringLiteral("1999-03-16T10:00:00"), 1}));
@@ -144,6 +144,17 @@ TEST_F(TariffOverview, OpensFromTheMenuAndDrawsTheThreeRepresentations)
     EXPECT_TRUE(eventually([&] { return program->topLevelWindows(kTitle).empty(); }, 5s));
 
     EXPECT_TRUE(eventually([&] { return mainWindowOnTop(); }, 5s));
+    ASSERT_TRUE(program->terminate()) << qPrintable(program->output());
+
+    // The representation is kept in the settings: the next run opens with DM per
+    // hour, for the menu's City Call.
+    QString whyNot;
+    ASSERT_TRUE(program->start(&whyNot)) << qPrintable(whyNot);
+    const XWindowId again = open();
+    ASSERT_NE(again, 0u);
+    EXPECT_TRUE(barsShow(again, qRgb(0, 0, 128), {184, 184, 178, 166, 166, 178, 184}, &why))
+        << qPrintable(why);
+    ASSERT_TRUE(program->pressReturn(again));
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
 }
 
