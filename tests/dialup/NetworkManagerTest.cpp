@@ -326,6 +326,64 @@ TEST_F(NetworkManagerTest, SecretAgentGivesTheLoginToNetworkManagerForThisDialOn
     EXPECT_FALSE(allValues(late.value()).contains(QStringLiteral("geheim")));
 }
 
+struct AgentCase
+{
+    const char* name;
+    const char* kind;
+    const char* setting;  // what NetworkManager asks for
+    const char* expected; // the answer as key=value lines; empty: refused
+};
+
+void PrintTo(const AgentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NetworkManagerAgentTest : public NetworkManagerTest, public ::testing::WithParamInterface<AgentCase>
+{
+};
+
+// Every kind gets the login in the form its setting keeps it; a WireGuard key
+// is no dial-up password and is left to the desktop's own agent.
+TEST_P(NetworkManagerAgentTest, AnswerFitsTheKindOfConnection)
+{
+    nm.addAgentManager();
+    nm.activateStaysActivating();
+    const QString profile = nm.addProfile(QStringLiteral("Zugang"), QString::fromLatin1(GetParam().kind));
+    NetworkManagerService service;
+    service.dial(QStringLiteral("Zugang"), QStringLiteral("anna"), QStringLiteral("geheim"));
+    ASSERT_TRUE(eventually([&] { return listed(service, QStringLiteral("Zugang")); }));
+
+    QDBusPendingReply<NmSettings> secrets = nm.askAgent(QDBusConnection::systemBus().baseService(), profile,
+                                                        QString::fromLatin1(GetParam().setting));
+    ASSERT_TRUE(eventually([&] { return secrets.isFinished(); }));
+    const QString expected = QString::fromLatin1(GetParam().expected);
+    if (expected.isEmpty()) {
+        EXPECT_EQ(secrets.error().name(),
+                  QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.NoSecrets"));
+        return;
+    }
+    ASSERT_FALSE(secrets.isError()) << secrets.error().message().toStdString();
+    const QVariantMap answer = secrets.value().value(QString::fromLatin1(GetParam().setting));
+    QStringList lines;
+    for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
+        if (it->userType() == qMetaTypeId<QDBusArgument>()) {
+            const NmStringMap inner = qdbus_cast<NmStringMap>(*it);
+            for (auto i = inner.cbegin(); i != inner.cend(); ++i)
+                lines << it.key() + u'.' + i.key() + u'=' + i.value();
+        } else {
+            lines << it.key() + u'=' + it->toString();
+        }
+    }
+    EXPECT_EQ(lines.join(u' '), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NetworkManagerAgentTest,
+                         ::testing::Values(AgentCase{"Gsm", "gsm", "gsm", "password=geheim username=anna"},
+                                           AgentCase{"Vpn", "vpn", "vpn", "secrets.password=geheim"},
+                                           AgentCase{"WireGuard", "wireguard", "wireguard", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NetworkManagerTest, DialWithoutLoginLeavesTheSecretsToOthers)
 {
     nm.addAgentManager();
