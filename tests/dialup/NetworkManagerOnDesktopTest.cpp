@@ -6,7 +6,7 @@
 #include "dialup/NetworkManagerTestBus.h"
 #include "e2e/DesktopTest.h"
 #include "e2e/LogLineParsing.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
 #include "log/LogLine.h"
 
 namespace e2e {

@@ -10,9 +10,11 @@
 #include <QTime>
 
 #include "e2e/DesktopTest.h"
-#include "e2e/ForeignWindow.h"
 #include "e2e/LogLineParsing.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
+
+// Xlib last: its macros clash with Qt's headers.
+#include "support/X11TestWindow.h"
 
 namespace e2e {
 namespace {
@@ -137,7 +139,7 @@ TEST_F(CallOnDesktop, ForeignTitleCarriesTheFiguresWhileTheCallRuns)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
     // Laid over the program's window, which stays on top, so the clicks reach it.
-    ForeignWindow editor(*desktop, QStringLiteral("Fremdfenster"), QRect(300, 300, 400, 200));
+    X11TestWindow editor(desktop->display(), QRect(300, 300, 400, 200), "Fremdfenster", {.withOurPid = true});
     ASSERT_TRUE(editor.activate());
 
     ASSERT_TRUE(program->click(kStartStop));
@@ -180,8 +182,9 @@ TEST_F(CallOnDesktop, ForeignTitleCarriesTheFiguresWhileTheCallRuns)
 TEST_F(CallOnDesktop, FiguresFollowTheActiveForeignWindow)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    ForeignWindow first(*desktop, QStringLiteral("Fremdfenster"), QRect(300, 300, 400, 200));
-    ForeignWindow second(*desktop, QStringLiteral("Zweites Fenster"), QRect(700, 300, 300, 200));
+    X11TestWindow first(desktop->display(), QRect(300, 300, 400, 200), "Fremdfenster", {.withOurPid = true});
+    X11TestWindow second(desktop->display(), QRect(700, 300, 300, 200), "Zweites Fenster",
+                         {.withOurPid = true});
     ASSERT_TRUE(first.activate());
     ASSERT_TRUE(program->click(kStartStop));
     ASSERT_TRUE(eventually([&] { return program->exists(kInterim); })) << "the click started no call";

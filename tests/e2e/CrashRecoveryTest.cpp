@@ -19,7 +19,7 @@
 
 #include "e2e/DesktopTest.h"
 #include "e2e/LogLineParsing.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
 
 namespace e2e {
 namespace {
@@ -133,15 +133,7 @@ protected:
             }
             return true;
         };
-        const QDeadlineTimer deadline(duration);
-        bool ok = true;
-        for (;;) {
-            ok = ok && fine();
-            const qint64 left = deadline.remainingTime();
-            if (left <= 0) break;
-            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, 20)));
-        }
-        EXPECT_TRUE(ok) << qPrintable(why);
+        EXPECT_TRUE(throughout(fine, duration)) << qPrintable(why);
     }
 
     // SIGKILL, then what it left on disk.

@@ -7,7 +7,7 @@
 
 #include "e2e/DesktopTest.h"
 #include "e2e/LogLineParsing.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
 #include "log/LogLine.h"
 
 namespace e2e {

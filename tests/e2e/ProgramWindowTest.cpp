@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "e2e/DesktopTest.h"
-#include "e2e/ForeignWindow.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
+
+// Xlib last: its macros clash with Qt's headers.
+#include "support/X11TestWindow.h"
 
 namespace e2e {
 namespace {
@@ -42,13 +44,13 @@ TEST_F(ProgramWindow, StartsBorderlessAndOnTopAtTheDesignPosition)
         << qPrintable(desktop->atomNames(w, "_NET_WM_STATE").join(' '));
 
     // An ordinary window laid over it and activated stays below it.
-    ForeignWindow other(*desktop, QStringLiteral("Fremdfenster"), QRect(300, 300, 400, 200));
+    X11TestWindow other(desktop->display(), QRect(300, 300, 400, 200), "Fremdfenster", {.withOurPid = true});
     ASSERT_TRUE(other.activate());
     EXPECT_TRUE(eventually(
         [&] {
             const std::vector<XWindowId> stack = desktop->stacking();
             const int own = stackPosition(stack, w);
-            const int foreign = stackPosition(stack, other.id());
+            const int foreign = stackPosition(stack, other.window());
             return own >= 0 && foreign >= 0 && own > foreign;
         },
         5s));

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 
-#include "e2e/Polling.h"
+#include "support/Polling.h"
 
 namespace e2e {
 

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "e2e/DesktopTest.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
 
 namespace {
 

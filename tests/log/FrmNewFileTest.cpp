@@ -13,19 +13,9 @@
 
 #include "log/FrmNewFile.h"
 #include "log/QStringPrinter.h"
+#include "support/Polling.h"
 
 namespace {
-
-// Bounded polling for what the window system does asynchronously.
-bool waitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // Types text key by key as a keyboard would. QTest::keyClicks only knows ASCII, so
 // other characters go out as key events with their Latin-1 key code and text.
@@ -84,7 +74,7 @@ TEST_F(FrmNewFileTest, OpensCentredWithTheNameFocused)
 {
     m_dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
-    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == m_edit; }));
+    EXPECT_TRUE(eventually([&] { return QApplication::focusWidget() == m_edit; }, 5s));
     const QPoint screenCentre = m_dlg.screen()->availableGeometry().center();
     const QPoint centre = m_dlg.frameGeometry().center();
     EXPECT_LE((centre - screenCentre).manhattanLength(), 1);

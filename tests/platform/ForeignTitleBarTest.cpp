@@ -12,11 +12,10 @@
 #include <QThread>
 
 #include "platform/PrivateXServer.h"
+#include "support/Polling.h"
 
 // Xlib last: its macros clash with Qt's headers.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "support/X11TestWindow.h"
 
 namespace {
 
@@ -86,65 +85,15 @@ public:
 
     Window makeWindow(const QByteArray& utf8Title, Window transientFor = 0, bool ownPid = false)
     {
-        const Window root = DefaultRootWindow(m_display);
-        const Window w = XCreateSimpleWindow(m_display, root, 20, 20, 200, 100, 1, 0, 0xffffff);
-        XChangeProperty(m_display, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
-        XStoreName(m_display, w, utf8Title.constData());
-        if (transientFor) XSetTransientForHint(m_display, w, transientFor);
-        if (ownPid) {
-            const unsigned long pid = static_cast<unsigned long>(::getpid());
-            XChangeProperty(m_display, w, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(&pid), 1);
-        }
-        // A user time of 0 asks the window manager not to focus the window when
-        // it appears: only activate() moves the focus, not a window manager
-        // still busy with a window made a moment ago.
-        const unsigned long userTime = 0;
-        XChangeProperty(m_display, w, atom("_NET_WM_USER_TIME"), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&userTime), 1);
-        XMapWindow(m_display, w);
-        XSync(m_display, False);
+        const Window w =
+            x11test::createWindow(m_display, QRect(20, 20, 200, 100), utf8Title,
+                                  {.transientFor = transientFor, .withOurPid = ownPid, .focusOnMap = false});
         m_windows.push_back(w);
         return w;
     }
 
-    Window activeWindow()
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        Window result = 0;
-        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom("_NET_ACTIVE_WINDOW"), 0, 1,
-                               False, XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-            data && items == 1)
-            result = reinterpret_cast<unsigned long*>(data)[0];
-        if (data) XFree(data);
-        return result;
-    }
-
-    // Asks the window manager to activate the window, as a pager would, until it
-    // has (bounded).
-    bool activate(Window w)
-    {
-        for (int i = 0; i < 250; ++i) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = w;
-            event.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = 2; // source: pager
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                       SubstructureRedirectMask | SubstructureNotifyMask, &event);
-            XSync(m_display, False);
-            if (activeWindow() == w) return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
+    Window activeWindow() { return x11test::activeWindow(m_display); }
+    bool activate(Window w) { return x11test::activate(m_display, w); }
 
     void destroyWindow(Window w)
     {
@@ -180,33 +129,16 @@ public:
         if (data) XFree(data);
         return result;
     }
-    QByteArray rawNetWmName(Window w) { return rawProperty(w, atom("_NET_WM_NAME")).second; }
+    QByteArray rawNetWmName(Window w) { return x11test::netWmName(m_display, w); }
 
-    // What the other application does: both title properties, handled by the
-    // server on return.
-    void rename(Window w, const QByteArray& utf8Title)
-    {
-        XChangeProperty(m_display, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(utf8Title.constData()), utf8Title.size());
-        XStoreName(m_display, w, utf8Title.constData());
-        XSync(m_display, False);
-    }
+    // What the other application does.
+    void rename(Window w, const QByteArray& utf8Title) { x11test::rename(m_display, w, utf8Title); }
 
     // Titles are written without waiting for the server, and notifications
     // arrive when the server sends them: tests that look at the server poll,
-    // with a bound. The event loop runs meanwhile, as in the program, where the
-    // backend takes in notifications between calls too.
-    static bool eventually(const std::function<bool()>& condition)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            QCoreApplication::processEvents();
-            if (condition()) return true;
-            if (waited.elapsed() > 5000) return false;
-            QThread::msleep(2);
-        }
-    }
+    // often, with a bound. The event loop runs meanwhile, as in the program,
+    // where the backend takes in notifications between calls too.
+    static bool soon(const std::function<bool()>& condition) { return eventually(condition, 5s, 2ms); }
 
     // Waits until the backend has taken in everything the server did so far:
     // the server notifies each client in the order it handles requests, so once
@@ -221,7 +153,7 @@ public:
         }
         const QByteArray mark = "Marke " + QByteArray::number(++m_marks);
         rename(m_marker, mark);
-        return eventually([&] { return backend.title(m_marker) == QString::fromLatin1(mark); });
+        return soon([&] { return backend.title(m_marker) == QString::fromLatin1(mark); });
     }
 
     std::unique_ptr<X11ForeignTitleBar> titles;
@@ -247,7 +179,7 @@ TEST_F(ForeignTitleBarX11, FindsTheActiveWindowAndRoundTripsItsTitle)
     const QString shown = QStringLiteral("3 GE / 0,36 DM / 00:03:12 / 0:58    Editor - notiz.txt");
     ASSERT_TRUE(titles->setTitle(editor, shown));
     EXPECT_EQ(titles->title(editor), shown);
-    EXPECT_TRUE(eventually([&] { return rawNetWmName(editor) == shown.toUtf8(); }));
+    EXPECT_TRUE(soon([&] { return rawNetWmName(editor) == shown.toUtf8(); }));
     EXPECT_EQ(rawWmName(editor), shown.toLatin1()); // tools without EWMH see it too
     // Read afresh from the server, not from what the backend remembers.
     X11ForeignTitleBar fresh(m_name);
@@ -260,8 +192,8 @@ TEST_F(ForeignTitleBarX11, TitlesOutsideLatin1SurviveBothProperties)
     const QString shown = QString::fromUtf8("0,12 DM / 00:00:05    Straße € Ω");
     ASSERT_TRUE(titles->setTitle(w, shown));
     EXPECT_EQ(titles->title(w), shown);
-    ASSERT_TRUE(eventually([&] { return rawProperty(w, XA_WM_NAME).first == atom("COMPOUND_TEXT"); }));
-    ASSERT_TRUE(eventually([&] { return rawNetWmName(w) == shown.toUtf8(); }));
+    ASSERT_TRUE(soon([&] { return rawProperty(w, XA_WM_NAME).first == atom("COMPOUND_TEXT"); }));
+    ASSERT_TRUE(soon([&] { return rawNetWmName(w) == shown.toUtf8(); }));
     // Without _NET_WM_NAME the old property must carry the same text.
     XDeleteProperty(m_display, w, atom("_NET_WM_NAME"));
     XSync(m_display, False);
@@ -345,7 +277,7 @@ protected:
             ASSERT_EQ(before, QStringLiteral("Editor - notiz.txt"));
             scene.written = QStringLiteral("0,12 DM / 00:00:05    ") + *before;
             ASSERT_TRUE(titles->setTitle(scene.editor, scene.written));
-            ASSERT_TRUE(eventually([&] { return rawNetWmName(scene.editor) == scene.written.toUtf8(); }));
+            ASSERT_TRUE(soon([&] { return rawNetWmName(scene.editor) == scene.written.toUtf8(); }));
             c.change(*this, scene);
             ASSERT_TRUE(caughtUp(*titles));
             c.check(*this, scene);
@@ -374,8 +306,8 @@ TEST_F(ForeignTitleBarBetweenCalls, TitleChangesAreSeen)
          [](ForeignTitleBarX11& t, const Scene& s) { t.rename(s.editor, "Editor"); },
          [](ForeignTitleBarX11& t, const Scene& s) {
              ASSERT_TRUE(t.titles->setTitle(s.editor, s.written));
-             EXPECT_TRUE(t.eventually([&] { return t.rawNetWmName(s.editor) == s.written.toUtf8(); }));
-             EXPECT_TRUE(t.eventually([&] { return t.rawWmName(s.editor) == s.written.toLatin1(); }));
+             EXPECT_TRUE(t.soon([&] { return t.rawNetWmName(s.editor) == s.written.toUtf8(); }));
+             EXPECT_TRUE(t.soon([&] { return t.rawWmName(s.editor) == s.written.toLatin1(); }));
          }},
     });
 }

@@ -12,18 +12,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+#include "support/Polling.h"
 
 namespace {
-
-// Bounded polling for things another process does.
-template <typename Predicate> bool eventually(Predicate ready, int timeoutMs = 10000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        if (ready()) return true;
-        QThread::msleep(20);
-    }
-    return ready();
-}
 
 // Detached programs are reaped by whoever adopts them, maybe late: a zombie has
 // ended as well.

@@ -18,22 +18,12 @@
 #include <QThread>
 
 #include "platform/PrivateXServer.h"
+#include "support/Polling.h"
 
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xlib.h>
 
 namespace {
-
-template <typename Predicate> bool eventually(Predicate ready, int timeoutMs = 10000)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 20) {
-        QCoreApplication::processEvents();
-        if (ready()) return true;
-        QThread::msleep(20);
-    }
-    QCoreApplication::processEvents();
-    return ready();
-}
 
 bool xdotool(const QStringList& args)
 {
@@ -104,7 +94,7 @@ TEST(TrayOnDesktop, ClicksOnTheRealIconReachTheComponent)
         return;
     }
     const bool expected = qEnvironmentVariableIsSet("TAKTOMAT_TRAY_EXPECTED");
-    if (!eventually([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, expected ? 10000 : 2000)) {
+    if (!eventually([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, expected ? 10s : 2s)) {
         ASSERT_FALSE(expected) << "the tray did not come up";
         GTEST_SKIP() << "no system tray on this display";
     }
