@@ -11,6 +11,7 @@
 #include "config/IniDocument.h"
 #include "config/SettingsTable.h"
 #include "log/QStringPrinter.h"
+#include "support/ChangedSettings.h"
 #include "support/FakeDialUpService.h"
 #include "support/FileSizeLimit.h"
 
@@ -91,6 +92,80 @@ TEST_F(FrmMainSettingsTest, MissingFileGivesTheDefaultsAndTheFirstSaveWritesEver
     EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "City");
     EXPECT_TRUE(doc.readSection("History").isEmpty()) << "the name query's section is not the save's";
     EXPECT_EQ(doc.readString("Fenster", "Log_Width", "<fehlt>"), "<fehlt>");
+}
+
+// The holders that are no control.
+const QStringList kVariables = {"Left", "Top", "Zone", "CityPlusUsed", "CityPlusDate"};
+
+const settings::Setting& rowOf(const QString& holder)
+{
+    for (const settings::Setting& s : settings::table())
+        if (s.holder && holder == QLatin1String(s.holder)) return s;
+    ADD_FAILURE() << holder.toStdString() << " holds no setting";
+    return settings::table().front();
+}
+
+TEST_F(FrmMainSettingsTest, EverySettingSurvivesARestart)
+{
+    const std::map<QString, QVariant> changed = changedSettings(QDate(1999, 3, 16));
+    TFrmMain& m = start();
+    for (const auto& [holder, v] : changed) {
+        if (kVariables.contains(holder)) continue;
+        QObject* o = m.findChild<QObject*>(holder);
+        ASSERT_NE(o, nullptr) << holder.toStdString() << " is missing";
+        if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            // A radio button is cleared by ticking the other one.
+            const char* other = rowOf(holder).opposite;
+            if (!v.toBool() && other)
+                control<QAbstractButton>(other)->setChecked(true);
+            else
+                b->setChecked(v.toBool());
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            a->setChecked(v.toBool());
+        } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
+            cb->setCurrentIndex(v.toInt());
+        } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+            e->setText(v.toString());
+        } else {
+            ASSERT_TRUE(o->setProperty("itemIndex", v)) << holder.toStdString();
+        }
+    }
+    m.MnuCityZoneClick(action(m, zoneItemNames[*tariff::zoneFromIniValue(changed.at("Zone").toString())]));
+    call(m).CityPlusUsed = changed.at("CityPlusUsed").toInt();
+    m.move(changed.at("Left").toInt(), changed.at("Top").toInt());
+
+    restart();
+    for (const auto& [holder, v] : changed) {
+        if (kVariables.contains(holder)) continue;
+        QObject* o = main->findChild<QObject*>(holder);
+        ASSERT_NE(o, nullptr) << holder.toStdString();
+        if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+            EXPECT_EQ(b->isChecked(), v.toBool()) << holder.toStdString();
+            if (const char* other = rowOf(holder).opposite) {
+                EXPECT_EQ(control<QAbstractButton>(other)->isChecked(), !v.toBool()) << other;
+            }
+        } else if (auto* a = qobject_cast<QAction*>(o)) {
+            EXPECT_EQ(a->isChecked(), v.toBool()) << holder.toStdString();
+        } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
+            EXPECT_EQ(cb->currentIndex(), v.toInt()) << holder.toStdString();
+        } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+            EXPECT_EQ(e->text(), v.toString()) << holder.toStdString();
+        } else {
+            EXPECT_EQ(o->property("itemIndex"), v) << holder.toStdString();
+        }
+    }
+    EXPECT_TRUE(specialTicked());
+    EXPECT_EQ(tickedZones(), QStringList{"MnuWU91"});
+    EXPECT_TRUE(serviceTicked());
+    EXPECT_EQ(call(*main).CityPlusUsed, changed.at("CityPlusUsed").toInt());
+    EXPECT_EQ(main->pos(), QPoint(changed.at("Left").toInt(), changed.at("Top").toInt()));
+    EXPECT_EQ(cityPlusQuota(*main), changed.at("EdtCPEinheiten").toString().toInt());
+    // What the settings drive is in effect: started hidden, not on top, narrow.
+    EXPECT_TRUE(main->startsHidden());
+    EXPECT_FALSE(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(main->width(), 173);
+    EXPECT_FALSE(control<QRadioButton>("RadTitleLong")->isEnabled()) << "the title display is off";
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(FrmMainSettingsTest, TheStoredZoneTicksItsMenuItem)
