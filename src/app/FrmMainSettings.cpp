@@ -44,6 +44,10 @@ SettingsBinder TFrmMain::settingsHolders()
                          [this](const QVariant& v) { Call.CityPlusDate = datetime::fromQDate(v.toDate()); }});
     holders.addReaction(QStringLiteral("ChkWindowDisplayClick"),
                         [this] { FrmOptions->ChkWindowDisplayClick(); });
+    holders.addReaction(QStringLiteral("ChkAutomatikClick"), [this] { FrmOptions->ChkAutomatikClick(); });
+    for (int n = 1; n <= 5; ++n)
+        holders.addReaction(QStringLiteral("CbxSound%1Change").arg(n),
+                            [this, n] { FrmOptions->CbxSoundChange(Signal(n)); });
     return holders;
 }
 

@@ -168,6 +168,26 @@ TEST_F(FrmMainSettingsTest, EverySettingSurvivesARestart)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(FrmMainSettingsTest, EveryHolderAndReactionOfTheTableIsThere)
+{
+    TFrmMain& m = start();
+    EXPECT_EQ(FrmMainTestAccess::unresolvedSettings(m), QStringList());
+}
+
+TEST_F(FrmMainSettingsTest, TheNamedReactionsRunAfterEveryReadChangedOrNot)
+{
+    TFrmMain& m = start();
+    // States the reactions put right; the stored values are those the controls have.
+    control<QRadioButton>("RadTitleLong")->setEnabled(false);
+    control<QComboBox>("CbxSound3")->setCurrentIndex(2);
+    control<QLineEdit>("EdtSound3")->setEnabled(false);
+    putIni("[Konfiguration]\r\nTitelleiste=1\r\nSignalZeit=2\r\n");
+    m.LoadSettings(false);
+    EXPECT_TRUE(control<QRadioButton>("RadTitleLong")->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("EdtSound3")->isEnabled());
+    EXPECT_FALSE(control<QLineEdit>("EdtSound2")->isEnabled()) << "mode 1 has no file";
+}
+
 TEST_F(FrmMainSettingsTest, TheStoredZoneTicksItsMenuItem)
 {
     const struct

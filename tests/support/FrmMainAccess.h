@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "app/FrmMain.h"
+#include "config/SettingsBinder.h"
 #include "shell/TrayIcon.h"
 
 // What tests and benchmarks reach of the main window: its controls by object
@@ -17,6 +18,7 @@ struct FrmMainTestAccess
 {
     static TCallState& call(TFrmMain& m) { return m.Call; }
     static int cityPlusQuota(const TFrmMain& m) { return m.CityPlusQuota; }
+    static QStringList unresolvedSettings(TFrmMain& m) { return m.settingsHolders().unresolved(); }
 };
 
 inline TCallState& call(TFrmMain& m)
