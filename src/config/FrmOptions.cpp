@@ -96,11 +96,14 @@ QLabel* label(const QString& text, QWidget* parent)
     return new QLabel(text, parent);
 }
 
+const char* const kStandardIcon = "standardIcon";
+
 QToolButton* flatButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint)
 {
     auto* b = named(new QToolButton(parent), name);
     b->setAutoRaise(true);
-    b->setIcon(parent->style()->standardIcon(icon));
+    // The picture comes from the icon theme, loaded when the dialog first shows.
+    b->setProperty(kStandardIcon, int(icon));
     b->setToolTip(hint);
     return b;
 }
@@ -119,7 +122,8 @@ QLineEdit* linkField(QWidget* parent, const char* name, const QString& text)
     pal.setColor(QPalette::Text, Qt::blue);
     pal.setColor(QPalette::Base, Qt::transparent);
     e->setPalette(pal);
-    e->setCursor(Qt::UpArrowCursor);
+    // The cursor is set when the dialog shows: loading the cursor theme at
+    // start-up would delay the main window.
     return e;
 }
 
@@ -177,7 +181,9 @@ TFrmOptions::TFrmOptions(QWidget* parent)
 
 void TFrmOptions::buildInfoTab()
 {
-    TabInfo = named(new QWidget, "TabInfo");
+    // Each page is made inside the dialog, so its controls take the dialog's font
+    // at once instead of being laid out with the application's font first.
+    TabInfo = named(new QWidget(PageControl1), "TabInfo");
     auto* v = tight(new QVBoxLayout(TabInfo));
 
     auto* head = new QHBoxLayout;
@@ -214,9 +220,9 @@ void TFrmOptions::buildInfoTab()
     QPalette red = name->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     name->setPalette(red);
-    auto* analyzerIcon = label(QString(), analyzer);
-    analyzerIcon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    a->addWidget(analyzerIcon, 0, 0);
+    // Its picture comes from the icon theme, loaded when the dialog first shows.
+    m_analyzerIcon = label(QString(), analyzer);
+    a->addWidget(m_analyzerIcon, 0, 0);
     a->addWidget(name, 0, 1);
     auto* analyzerText = label(QStringLiteral("Das Auswertungsprogramm für die Logdateien. Seinen Pfad "
                                               "tragen Sie auf der Seite „Allgemein“ ein."),
@@ -232,7 +238,7 @@ void TFrmOptions::buildInfoTab()
 
 void TFrmOptions::buildCommonTab()
 {
-    TabCommon = named(new QWidget, "TabCommon");
+    TabCommon = named(new QWidget(PageControl1), "TabCommon");
     auto* v = tight(new QVBoxLayout(TabCommon));
 
     auto* common = panel(TabCommon, "PnlCommon");
@@ -322,7 +328,7 @@ void TFrmOptions::buildCommonTab()
 
 void TFrmOptions::buildSoundTab()
 {
-    TabSound = named(new QWidget, "TabSound");
+    TabSound = named(new QWidget(PageControl1), "TabSound");
     auto* v = tight(new QVBoxLayout(TabSound));
     v->setSpacing(4);
     EdtWarnZeit = digits(TabSound, "EdtWarnZeit", QStringLiteral("15"), QStringLiteral("[0-9]{0,2}"));
@@ -408,7 +414,7 @@ void TFrmOptions::buildSoundTab()
 
 void TFrmOptions::buildConnectionsTab()
 {
-    TabConnections = named(new QWidget, "TabConnections");
+    TabConnections = named(new QWidget(PageControl1), "TabConnections");
     // The fullest page: everything a little closer together.
     auto* v = tight(new QVBoxLayout(TabConnections));
     v->setContentsMargins(4, 4, 4, 2);
@@ -688,6 +694,12 @@ bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmOptions::showEvent(QShowEvent* event)
 {
+    if (m_analyzerIcon->pixmap().isNull()) {
+        m_analyzerIcon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+        for (QToolButton* b : findChildren<QToolButton*>())
+            if (const QVariant icon = b->property(kStandardIcon); icon.isValid())
+                b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon.toInt())));
+    }
     for (QLineEdit* link : {EdtWWW, EdtWWW2})
         link->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor) : LinkCursor);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

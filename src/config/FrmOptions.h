@@ -143,4 +143,5 @@ private:
 
     QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
     QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
+    QLabel* m_analyzerIcon = nullptr;     // pictured at the first showing
 };

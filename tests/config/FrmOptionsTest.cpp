@@ -120,6 +120,21 @@ TEST_F(FrmOptionsTest, EveryPageShowsItsTextsWhole)
     }
 }
 
+// The theme pictures and the link cursor are put in place when the dialog shows.
+TEST_F(FrmOptionsTest, ShownDialogHasItsPicturesAndLinkCursors)
+{
+    options.show();
+    int buttons = 0;
+    for (const QToolButton* b : options.findChildren<QToolButton*>()) {
+        if (!b->objectName().startsWith(QLatin1String("Btn"))) continue; // the tab bar's own
+        ++buttons;
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+    }
+    EXPECT_GE(buttons, 10); // choose and test buttons of the five signals
+    for (const char* link : {"EdtWWW", "EdtWWW2"})
+        EXPECT_EQ(control<QLineEdit>(link)->cursor().shape(), Qt::UpArrowCursor) << link;
+}
+
 struct RangeCase
 {
     const char* field;
