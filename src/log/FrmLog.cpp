@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ namespace {
 // Column widths as designed for a grid 390 pixels wide.
 constexpr int kDesignedColumnWidth[LogColumnCount] = {22, 60, 47, 47, 47, 13, 11, 21, 32, 65};
 constexpr int kDesignedGridWidth = 390;
+constexpr int kMainMargin = 8;
 const QString kJobName = QStringLiteral("Taktomat-Logdatei");
 const QString kGeometrySection = QStringLiteral("Fenster");
 
@@ -88,13 +90,17 @@ TFrmLog::TFrmLog(const LogViewerSetup& setup, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmLog"));
     setWindowTitle(QStringLiteral("Logdatei anzeigen"));
+    // The small dialog font the window and its column widths were designed for.
+    QFont dialogFont(QStringLiteral("Arial"));
+    dialogFont.setPixelSize(11);
+    setFont(dialogFont);
     resize(517, 458);
     setMinimumSize(464, 285);
     buildControls();
 
-    // FormCreate
-    layout()->activate();
-    const int gridWidth = GridLog->width();
+    // FormCreate. The window lays out its controls only when shown; the grid
+    // fills what the button panel and the margins leave of its width.
+    const int gridWidth = width() - PnlBtn->width() - 2 * kMainMargin;
     for (int i = 0; i < LogColumnCount; ++i)
         GridLog->setColumnWidth(i, kDesignedColumnWidth[i] * gridWidth / kDesignedGridWidth);
     const std::optional<int> rowHeight = fmt::parseInt(m_setup.gridHeight);
@@ -128,7 +134,7 @@ void TFrmLog::buildControls()
     PnlMain = new QWidget(this);
     PnlMain->setObjectName(QStringLiteral("PnlMain"));
     auto* mainLayout = new QVBoxLayout(PnlMain);
-    mainLayout->setContentsMargins(8, 8, 8, 8);
+    mainLayout->setContentsMargins(kMainMargin, kMainMargin, kMainMargin, kMainMargin);
     mainLayout->setSpacing(6);
 
     GridLog = new QTableView(PnlMain);
@@ -146,6 +152,7 @@ void TFrmLog::buildControls()
     GridLog->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     GridLog->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     GridLog->horizontalHeader()->setHighlightSections(false);
+    GridLog->horizontalHeader()->setMinimumSectionSize(4);
     GridLog->installEventFilter(this);
     GridLog->viewport()->installEventFilter(this);
     mainLayout->addWidget(GridLog, 1);
@@ -154,8 +161,8 @@ void TFrmLog::buildControls()
     GrpBox->setObjectName(QStringLiteral("GrpBox"));
     GrpBox->setFixedHeight(139);
     auto* grid = new QGridLayout(GrpBox);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(2);
 
     EdtDatumVon = new QLineEdit(GrpBox);
@@ -164,16 +171,16 @@ void TFrmLog::buildControls()
     EdtDatumBis->setObjectName(QStringLiteral("EdtDatumBis"));
     for (QLineEdit* date : {EdtDatumVon, EdtDatumBis}) {
         date->setInputMask(QStringLiteral("90.90.00;_"));
-        date->setFixedWidth(70);
+        date->setFixedWidth(54);
         date->installEventFilter(this);
     }
-    EdtDauer = summaryField(GrpBox, "EdtDauer", 70);
-    EdtEinheiten = summaryField(GrpBox, "EdtEinheiten", 50);
-    EdtDM = summaryField(GrpBox, "EdtDM", 60);
-    EdtEintraege = summaryField(GrpBox, "EdtEintraege", 50);
-    EdtDDauer = summaryField(GrpBox, "EdtDDauer", 70);
-    EdtDEinheiten = summaryField(GrpBox, "EdtDEinheiten", 50);
-    EdtDDM = summaryField(GrpBox, "EdtDDM", 60);
+    EdtDauer = summaryField(GrpBox, "EdtDauer", 54);
+    EdtEinheiten = summaryField(GrpBox, "EdtEinheiten", 40);
+    EdtDM = summaryField(GrpBox, "EdtDM", 46);
+    EdtEintraege = summaryField(GrpBox, "EdtEintraege", 32);
+    EdtDDauer = summaryField(GrpBox, "EdtDDauer", 54);
+    EdtDEinheiten = summaryField(GrpBox, "EdtDEinheiten", 40);
+    EdtDDM = summaryField(GrpBox, "EdtDDM", 46);
 
     int r = 0;
     grid->addWidget(label(GrpBox, QStringLiteral("Von:")), r, 0);
