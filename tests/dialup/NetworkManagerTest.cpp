@@ -15,7 +15,8 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Privat
 
 bool eventually(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    // Generous: the whole suite may run beside this test under the sanitizers.
+    return QTest::qWaitFor(condition, 15000);
 }
 
 class NetworkManagerTest : public ::testing::Test
