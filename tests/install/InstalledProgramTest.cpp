@@ -1,6 +1,6 @@
 // The program as `cmake --install` lays it out under a prefix of its own: it
 // runs from there, keeps its files in $XDG_DATA_HOME/taktomat/ and finds its
-// help texts in share/taktomat/.
+// help texts in share/taktomat/ and its sound module in lib/taktomat/.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +125,16 @@ protected:
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+        // The online-time signal plays a sound file two seconds into a call.
+        ASSERT_TRUE(QDir().mkpath(dataHome() + QStringLiteral("/taktomat")));
+        const QString sound = m_scratch.filePath(QStringLiteral("signal.wav"));
+        ASSERT_TRUE(writeWave(sound));
+        QFile ini(dataHome() + QStringLiteral("/taktomat/taktomat.INI"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Konfiguration]\r\nSignalDM=2\r\nWarnZeitDM=00:00:02\r\nSoundDM=" + sound.toUtf8() +
+                  "\r\n");
+        ini.close();
+
         RunningProgram::Setup setup;
         setup.binary = Installation::instance().path(QStringLiteral("bin/taktomat"));
         setup.environment = {
@@ -132,6 +142,37 @@ protected:
             {QStringLiteral("XDG_DATA_HOME"), dataHome()},
             {QStringLiteral("PATH"), fakeBin + QLatin1Char(':') + qEnvironmentVariable("PATH")}};
         startProgram(setup);
+    }
+
+    static bool writeWave(const QString& path)
+    {
+        // 8 kHz, 16-bit mono PCM, a tenth of a second of silence.
+        const quint32 samples = 800;
+        QByteArray wave;
+        const auto le32 = [&](quint32 v) { wave.append(reinterpret_cast<const char*>(&v), 4); };
+        const auto le16 = [&](quint16 v) { wave.append(reinterpret_cast<const char*>(&v), 2); };
+        wave += "RIFF";
+        le32(36 + samples * 2);
+        wave += "WAVEfmt ";
+        le32(16);
+        le16(1);
+        le16(1);
+        le32(8000);
+        le32(16000);
+        le16(2);
+        le16(16);
+        wave += "data";
+        le32(samples * 2);
+        wave += QByteArray(int(samples * 2), '\0');
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(wave) == wave.size();
+    }
+
+    // The shared objects the program has loaded.
+    QString mappedFiles() const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(program->pid()));
+        return maps.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(maps.readAll()) : QString();
     }
 
     QString dataHome() const { return m_scratch.filePath(QStringLiteral("data")); }
@@ -158,7 +199,7 @@ private:
     QTemporaryDir m_scratch;
 };
 
-TEST_F(InstalledOnDesktop, KeepsItsFilesInTheDataHomeAndFindsItsHelpTexts)
+TEST_F(InstalledOnDesktop, KeepsItsFilesInTheDataHomeAndFindsHelpAndSound)
 {
     // The log file is created at start-up, in the data home and not beside the binary.
     const QString folder = dataHome() + QStringLiteral("/taktomat/");
@@ -178,6 +219,13 @@ TEST_F(InstalledOnDesktop, KeepsItsFilesInTheDataHomeAndFindsItsHelpTexts)
             .toString();
     EXPECT_TRUE(eventually([&] { return opened().contains(manual); }))
         << "opened: " << qPrintable(opened()) << "\noutput: " << qPrintable(program->output());
+
+    // The start button starts a call; its online-time signal loads the
+    // installed sound module.
+    ASSERT_TRUE(program->click(QPoint(1 + 4 + 12, 1 + 4 + 12)));
+    const QString module = Installation::instance().path(QStringLiteral("lib/taktomat/libtaktomat_sound.so"));
+    EXPECT_TRUE(eventually([&] { return mappedFiles().contains(module); }))
+        << "output: " << qPrintable(program->output());
     EXPECT_TRUE(program->terminate());
 }
 
