@@ -51,14 +51,14 @@ int main(int argc, char** argv)
         nm.addProfile(QStringLiteral("Firma"), QStringLiteral("vpn"));
         nm.addActive(online, QStringLiteral("dial"), NetworkManagerStandIn::Activated);
         service = std::make_unique<NetworkManagerService>();
-        const bool ready = service->entries() && QTest::qWaitFor(
+        const bool ready = service->entries() && eventually(
                                                      [&] {
                                                          const auto c = service->connections();
                                                          return c.size() == 1 &&
                                                                 service->status(c[0].handle) &&
                                                                 service->status(c[0].handle)->connected;
                                                      },
-                                                     10000);
+                                                     10s);
         if (ready)
             g_service = service.get();
         else

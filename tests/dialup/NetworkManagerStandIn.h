@@ -18,9 +18,9 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
-#include <QtCore/qtestsupport_core.h>
 
 #include "dialup/NetworkManagerSecretAgent.h"
+#include "support/Polling.h"
 
 // A system bus of the test's own: dbus-daemon with a configuration written for
 // it, listening in a temporary folder, ended by its process id. A child that
@@ -181,7 +181,7 @@ public:
         m_mock->start(QStringLiteral("/usr/bin/python3"),
                       {"-m", "dbusmock", "--system", "-t", "networkmanager", "-l", m_log});
         if (!m_mock->waitForStarted(10000)) return fail(error, QStringLiteral("the mock did not start"));
-        if (!QTest::qWaitFor([] { return bus().interface()->isServiceRegistered(kService).value(); }, 20000))
+        if (!eventually([] { return bus().interface()->isServiceRegistered(kService).value(); }, 20s))
             return fail(error, QStringLiteral("the mock did not take its name"));
         return true;
     }
@@ -190,8 +190,7 @@ public:
     void stop()
     {
         if (PrivateSystemBus::end(m_mock))
-            (void)QTest::qWaitFor([] { return !bus().interface()->isServiceRegistered(kService).value(); },
-                                  5000);
+            (void)eventually([] { return !bus().interface()->isServiceRegistered(kService).value(); }, 5s);
     }
 
     static QDBusConnection bus() { return QDBusConnection::systemBus(); }

@@ -6,18 +6,13 @@
 #include "dialup/DialUpErrors.h"
 #include "dialup/NetworkManagerService.h"
 #include "dialup/NetworkManagerTestBus.h"
+#include "support/Polling.h"
 
 namespace {
 
 using NM = NetworkManagerStandIn;
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PrivateSystemBusEnvironment);
-
-bool eventually(const std::function<bool()>& condition)
-{
-    // Generous: the whole suite may run beside this test under the sanitizers.
-    return QTest::qWaitFor(condition, 15000);
-}
 
 class NetworkManagerTest : public ::testing::Test
 {
