@@ -7,7 +7,10 @@
 // The two programs are started alternately, each in a fresh program folder.
 //
 //   startup_memory [--display :N] [--runs N] [--settle-ms MS] [--verbose]
-//                  [--taktomat PATH] [--minimal PATH]
+//                  [--taktomat PATH] [--minimal PATH] [--home-files DIR]
+//
+// --home-files copies the files of DIR into taktomat's program folder before
+// each start (a settings file, for example).
 //
 // bench/startup_memory.sh starts an X server with openbox and trayer for it.
 #include <algorithm>
@@ -45,6 +48,7 @@ struct Program
     std::string path;
     std::string mainTitle; // the window the user waits for
     std::string argument;  // one optional argument
+    std::string homeFiles; // folder whose files go into the program folder first
 };
 
 struct Sample
@@ -140,6 +144,14 @@ std::optional<Sample> measure(Display* d, const Program& program, const std::str
     char homeTemplate[] = "/tmp/taktomat-bench-home-XXXXXX";
     char runtimeTemplate[] = "/tmp/taktomat-bench-run-XXXXXX"; // mkdtemp gives mode 0700
     if (!mkdtemp(homeTemplate) || !mkdtemp(runtimeTemplate)) return std::nullopt;
+    if (!program.homeFiles.empty()) {
+        std::error_code error;
+        std::filesystem::copy(program.homeFiles, homeTemplate, error);
+        if (error) {
+            std::fprintf(stderr, "cannot copy %s: %s\n", program.homeFiles.c_str(), error.message().c_str());
+            return std::nullopt;
+        }
+    }
     const std::vector<std::string> envStrings = childEnvironment(display, homeTemplate, runtimeTemplate);
     std::vector<char*> envp;
     for (const std::string& s : envStrings)
@@ -263,11 +275,11 @@ int main(int argc, char** argv)
     int runs = 15;
     int settleMs = 1000;
     bool verbose = false;
-    Program taktomat{"taktomat", TAKTOMAT_BINARY, "Taktomat", ""};
-    Program minimal{"minimal_qt_window", MINIMAL_WINDOW, "Minimal", ""};
+    Program taktomat{"taktomat", TAKTOMAT_BINARY, "Taktomat", "", ""};
+    Program minimal{"minimal_qt_window", MINIMAL_WINDOW, "Minimal", "", ""};
     // The same window with one line of text: what any program that shows text
     // pays for the font database on top.
-    Program minimalText{"minimal_qt_window --text", MINIMAL_WINDOW, "Minimal", "--text"};
+    Program minimalText{"minimal_qt_window --text", MINIMAL_WINDOW, "Minimal", "--text", ""};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -281,12 +293,14 @@ int main(int argc, char** argv)
             taktomat.path = argv[++i];
         else if (arg == "--minimal" && hasValue)
             minimal.path = minimalText.path = argv[++i];
+        else if (arg == "--home-files" && hasValue)
+            taktomat.homeFiles = argv[++i];
         else if (arg == "--verbose")
             verbose = true;
         else {
             std::fprintf(stderr,
                          "usage: %s [--display :N] [--runs N] [--settle-ms MS] [--verbose] [--taktomat PATH] "
-                         "[--minimal PATH]\n",
+                         "[--minimal PATH] [--home-files DIR]\n",
                          argv[0]);
             return 2;
         }
