@@ -7,7 +7,7 @@
 #include <QImage>
 
 #include "e2e/DesktopTest.h"
-#include "e2e/Polling.h"
+#include "support/Polling.h"
 #include "e2e/ScreenGrab.h"
 
 namespace e2e {
