@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QStandardPaths>
 
+#include "support/Polling.h"
 #include "e2e/RunningProgram.h"
 #include "e2e/X11Desktop.h"
 
@@ -41,6 +42,29 @@ protected:
         program = std::make_unique<RunningProgram>(*desktop, m_displayName, setup);
         QString why;
         ASSERT_TRUE(program->start(&why)) << qPrintable(why);
+    }
+
+    // Right-click on the main window, then a popup item by its accelerator key:
+    // the program's window of that title once it shows, 0 when none came.
+    XWindowId openFromPopupMenu(const QString& key, const QString& title)
+    {
+        using namespace std::chrono_literals;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!program->click(QPoint(40, 42), 3)) continue;
+            // The menu maps asynchronously; the key only reaches it once it is up.
+            throughout([] { return true; }, 400ms);
+            program->xdotool({QStringLiteral("key"), key});
+            XWindowId w = 0;
+            if (eventually(
+                    [&] {
+                        const std::vector<XWindowId> found = program->topLevelWindows(title);
+                        w = found.empty() ? 0 : found.front();
+                        return w != 0;
+                    },
+                    3s))
+                return w;
+        }
+        return 0;
     }
 
     std::unique_ptr<X11Desktop> desktop;

@@ -34,25 +34,7 @@ class TariffOverview : public DesktopTest
 {
 protected:
     // Right-click on the main window, "&Tarifübersicht..." by its accelerator.
-    XWindowId open()
-    {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!program->click(QPoint(40, 42), 3)) continue;
-            // The menu maps asynchronously; the key only reaches it once it is up.
-            throughout([] { return true; }, 400ms);
-            program->xdotool({QStringLiteral("key"), QStringLiteral("t")});
-            XWindowId w = 0;
-            if (eventually(
-                    [&] {
-                        const std::vector<XWindowId> found = program->topLevelWindows(kTitle);
-                        w = found.empty() ? 0 : found.front();
-                        return w != 0;
-                    },
-                    3s))
-                return w;
-        }
-        return 0;
-    }
+    XWindowId open() { return openFromPopupMenu(QStringLiteral("t"), kTitle); }
 
     QImage chart(XWindowId window)
     {

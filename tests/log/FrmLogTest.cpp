@@ -25,6 +25,7 @@
 #include "log/FrmLog.h"
 #include "log/LogPrint.h"
 #include "log/LogLine.h"
+#include "log/LogEntries.h"
 #include "log/QStringPrinter.h"
 #include "support/FakeClock.h"
 #pragma GCC diagnostic push
@@ -35,22 +36,14 @@
 
 namespace {
 
-const QByteArray kHeader = QByteArray(LogHeader) + "\r\n";
-
-QByteArray entry(const char* date, const char* dauer, int units, const char* cost,
-                 const char* name = "Provider")
-{
-    QByteArray line = QByteArray("Mo. ") + date + " 10:00:00 10:13:20 " + dauer + " C N ";
-    line += QByteArray::number(units).rightJustified(3, ' ') + ' ' + QByteArray(cost).rightJustified(6, ' ');
-    if (*name) line += QByteArray(" ") + name;
-    return line + "\r\n";
-}
+const QByteArray kHeader = logHeader();
 
 // February, two March entries, April.
 QByteArray fourEntries()
 {
-    return kHeader + entry("27.02.1999", "00:10:00", 1, "0,12") + entry("01.03.1999", "01:00:00", 2, "0,24") +
-           entry("15.03.1999", "00:30:00", 3, "0,36") + entry("02.04.1999", "00:05:00", 4, "0,48");
+    return kHeader + logEntry("27.02.1999", "00:10:00", 1, "0,12") +
+           logEntry("01.03.1999", "01:00:00", 2, "0,24") + logEntry("15.03.1999", "00:30:00", 3, "0,36") +
+           logEntry("02.04.1999", "00:05:00", 4, "0,48");
 }
 
 // Text of a PDF file, as a person reads the printout; the pages separated by form feeds.
@@ -158,7 +151,7 @@ TEST_F(FrmLogTest, ShowsTheEntriesUnderTheirTitlesAndSumsThemAll)
 {
     LogViewerSetup s = setup();
     s.online = true;
-    open(fourEntries() + entry("15.03.1999", "00:00:01", 1, "0,12", "EinSehrLangerVerbindungsname") +
+    open(fourEntries() + logEntry("15.03.1999", "00:00:01", 1, "0,12", "EinSehrLangerVerbindungsname") +
              "Mo. 15.03.1999 11:00:00 ",
          s);
     // The running call's opening part is not shown.
@@ -248,7 +241,8 @@ TEST_F(FrmLogTest, CurrentMonthAndTheDateFilter)
     EXPECT_EQ(viewer->selectedRows(), std::make_pair(1, 4));
 
     // Without March entries "L&fd. Monat" leaves the summary empty.
-    open(kHeader + entry("27.02.1999", "00:10:00", 1, "0,12") + entry("02.04.1999", "00:05:00", 4, "0,48"));
+    open(kHeader + logEntry("27.02.1999", "00:10:00", 1, "0,12") +
+         logEntry("02.04.1999", "00:05:00", 4, "0,48"));
     child<QPushButton>("BtnAktMonat")->click();
     EXPECT_EQ(summary(), QStringList(7, QString()));
 }
@@ -268,7 +262,7 @@ TEST_F(FrmLogTest, LeavingADateFieldRunsTheFilter)
 
 TEST_F(FrmLogTest, ADamagedLineGivesTheMessageWithoutACrash)
 {
-    open(kHeader + entry("01.03.1999", "00:10:00", 1, "0,12") +
+    open(kHeader + logEntry("01.03.1999", "00:10:00", 1, "0,12") +
          "Mo. 02.03.1999 10:00:00 10:13:20 0x:13:20 C N   4   0,48\r\n");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, FakeDialogs::Icon::Error);
@@ -284,9 +278,9 @@ TEST_F(FrmLogTest, ADamagedLineGivesTheMessageWithoutACrash)
 
 TEST_F(FrmLogTest, DeletesTheSelectedEntries)
 {
-    const QByteArray e1 = entry("27.02.1999", "00:10:00", 1, "0,12");
-    const QByteArray e2 = entry("01.03.1999", "01:00:00", 2, "0,24");
-    const QByteArray e3 = entry("15.03.1999", "00:30:00", 3, "0,36");
+    const QByteArray e1 = logEntry("27.02.1999", "00:10:00", 1, "0,12");
+    const QByteArray e2 = logEntry("01.03.1999", "01:00:00", 2, "0,24");
+    const QByteArray e3 = logEntry("15.03.1999", "00:30:00", 3, "0,36");
     open(kHeader + e1 + e2 + e3);
 
     // No changes nothing.
@@ -319,7 +313,7 @@ TEST_F(FrmLogTest, AFailedDeletionClosesTheViewerAndStopsLogging)
 {
     QByteArray log = kHeader;
     for (int i = 0; i < 100; ++i)
-        log += entry("01.03.1999", "00:10:00", 1, "0,12");
+        log += logEntry("01.03.1999", "00:10:00", 1, "0,12");
     open(log);
     ASSERT_TRUE(viewer->isVisible());
     viewer->SelectRows(1, 1);
@@ -377,7 +371,7 @@ TEST_F(FrmLogTest, SizeAndColumnWidthsComeBack)
 
 TEST_F(FrmLogTest, SwitchesToAnotherLogFile)
 {
-    write("Beta.LOG", kHeader + entry("01.03.1999", "00:10:00", 7, "0,84"));
+    write("Beta.LOG", kHeader + logEntry("01.03.1999", "00:10:00", 7, "0,84"));
     LogViewerSetup s = setup();
     s.logFileList = {QStringLiteral("Beta"), QStringLiteral("taktomat")};
     open(fourEntries(), s);
@@ -454,8 +448,8 @@ TEST_F(FrmLogTest, ALongPrintoutGoesOnWithoutHeading)
     QByteArray log = kHeader;
     for (int day = 1; day <= 28; ++day)
         for (int i = 0; i < 3; ++i)
-            log += entry(QByteArray::number(day).rightJustified(2, '0').append(".02.1999").constData(),
-                         "00:01:00", 1, "0,12");
+            log += logEntry(QByteArray::number(day).rightJustified(2, '0').append(".02.1999").constData(),
+                            "00:01:00", 1, "0,12");
     open(log);
     const QString pdf = path("Ausdruck.pdf");
     dialogs.confirmAnswers = {true};

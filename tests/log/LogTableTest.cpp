@@ -6,21 +6,12 @@
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "log/LogTable.h"
+#include "log/LogEntries.h"
 #include "log/QStringPrinter.h"
 
 namespace {
 
-const QByteArray kHeader = QByteArray(LogHeader) + "\r\n";
-
-// An entry line with the given online time, units and cost.
-QByteArray entry(const char* date, const char* dauer, int units, const char* cost,
-                 const char* name = "Provider")
-{
-    QByteArray line = QByteArray("Di. ") + date + " 10:00:00 10:13:20 " + dauer + " C N ";
-    line += QByteArray::number(units).rightJustified(3, ' ') + ' ' + QByteArray(cost).rightJustified(6, ' ');
-    if (*name) line += QByteArray(" ") + name;
-    return line + "\r\n";
-}
+const QByteArray kHeader = logHeader();
 
 LogTable table(const QList<QByteArray>& entries, const QByteArray& tail = {})
 {
@@ -38,22 +29,23 @@ TEST(LogTable, RowsAreTheFileLinesWithoutARunningCallsOpeningPart)
     EXPECT_EQ(headerOnly.cell(0, FieldDatum), u"Datum:    ");
     EXPECT_EQ(headerOnly.cell(0, FieldVerbindung), u"Verbindung:");
 
-    const LogTable running = table({entry("16.03.1999", "00:13:20", 4, "0,48")}, "Di. 16.03.1999 11:00:00 ");
+    const LogTable running =
+        table({logEntry("16.03.1999", "00:13:20", 4, "0,48")}, "Di. 16.03.1999 11:00:00 ");
     ASSERT_EQ(running.rowCount(), 2);
-    EXPECT_EQ(running.shownBytesEnd(), kHeader.size() + entry("16.03.1999", "00:13:20", 4, "0,48").size());
+    EXPECT_EQ(running.shownBytesEnd(), kHeader.size() + logEntry("16.03.1999", "00:13:20", 4, "0,48").size());
 
     EXPECT_EQ(LogTable::fromBytes({}).rowCount(), 0);
     // Lone LF and CR end lines too.
     EXPECT_EQ(LogTable::fromBytes(QByteArray(LogHeader) + "\n" +
-                                  entry("16.03.1999", "00:01:00", 1, "0,12").chopped(2) + "\r" +
-                                  entry("16.03.1999", "00:01:00", 1, "0,12"))
+                                  logEntry("16.03.1999", "00:01:00", 1, "0,12").chopped(2) + "\r" +
+                                  logEntry("16.03.1999", "00:01:00", 1, "0,12"))
                   .rowCount(),
               3);
 }
 
 TEST(LogTable, CellsKeepTheirBlanksAndNamesAreCutTo20)
 {
-    const LogTable t = table({entry("16.03.1999", "00:13:20", 4, "0,48", "EinSehrLangerVerbindungsname")});
+    const LogTable t = table({logEntry("16.03.1999", "00:13:20", 4, "0,48", "EinSehrLangerVerbindungsname")});
     EXPECT_EQ(t.cell(1, FieldGE), u"  4");
     EXPECT_EQ(t.cell(1, FieldDM), u"  0,48");
     EXPECT_EQ(t.cell(1, FieldVerbindung), u"EinSehrLangerVerbind");
@@ -65,8 +57,8 @@ TEST(LogTable, CellsKeepTheirBlanksAndNamesAreCutTo20)
 
 TEST(LogTable, ReadsOldAndNewEncodingsAndMixedFiles)
 {
-    const QByteArray cp1252 = entry("16.03.1999", "00:01:00", 1, "0,12", "M\xfcller");
-    const QByteArray utf8 = entry("16.03.1999", "00:01:00", 1, "0,12", "M\xc3\xbcller");
+    const QByteArray cp1252 = logEntry("16.03.1999", "00:01:00", 1, "0,12", "M\xfcller");
+    const QByteArray utf8 = logEntry("16.03.1999", "00:01:00", 1, "0,12", "M\xc3\xbcller");
     EXPECT_EQ(table({cp1252}).cell(1, FieldVerbindung), u"Müller");
     EXPECT_EQ(table({utf8}).cell(1, FieldVerbindung), u"Müller");
     // A log of an older installation with a line of a newer one appended.
@@ -78,8 +70,8 @@ TEST(LogTable, ReadsOldAndNewEncodingsAndMixedFiles)
 TEST(LogTable, FieldsCountCharactersNotBytes)
 {
     // A weekday of two UTF-8 bytes per letter, and one in the old code page.
-    const QByteArray cyrillic = "\xd0\xa7\xd1\x82." + entry("16.03.1999", "01:00:00", 2, "0,24").mid(3);
-    const QByteArray spanish = "S\xe1." + entry("16.03.1999", "00:30:00", 3, "0,36").mid(3);
+    const QByteArray cyrillic = "\xd0\xa7\xd1\x82." + logEntry("16.03.1999", "01:00:00", 2, "0,24").mid(3);
+    const QByteArray spanish = "S\xe1." + logEntry("16.03.1999", "00:30:00", 3, "0,36").mid(3);
     for (const QByteArray& e : {cyrillic, spanish}) {
         const LogTable t = table({e});
         EXPECT_EQ(t.cell(1, FieldDatum), u"16.03.1999");
@@ -105,7 +97,7 @@ TEST(LogTable, AppendingKeepsTheFilesEncoding)
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
-    const QByteArray old = kHeader + entry("16.03.1999", "00:01:00", 1, "0,12", "M\xfcller");
+    const QByteArray old = kHeader + logEntry("16.03.1999", "00:01:00", 1, "0,12", "M\xfcller");
     write(old);
     ASSERT_TRUE(appendToLog(
         path, QStringLiteral("Di. 16.03.1999 11:00:00 11:01:00 00:01:00 C N   1   0,12 Jäger"), true));
@@ -150,23 +142,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Summary,
     ::testing::Values(
         SummaryCase{"one entry",
-                    {entry("31.12.1999", "05:30:00", 4, "0,48")},
+                    {logEntry("31.12.1999", "05:30:00", 4, "0,48")},
                     {"05:30:00", "4", "0,48", "1", "05:30:00", "4", "0,48", "31.12.99", "31.12.99"}},
-        SummaryCase{"under ten hours with a leading zero",
-                    {entry("01.03.1999", "09:00:00", 1, "0,12"), entry("02.03.1999", "00:59:59", 1, "0,12")},
-                    {"09:59:59", "2", "0,24", "2", "04:59:59", "1", "0,12", "01.03.99", "02.03.99"}},
+        SummaryCase{
+            "under ten hours with a leading zero",
+            {logEntry("01.03.1999", "09:00:00", 1, "0,12"), logEntry("02.03.1999", "00:59:59", 1, "0,12")},
+            {"09:59:59", "2", "0,24", "2", "04:59:59", "1", "0,12", "01.03.99", "02.03.99"}},
         SummaryCase{"past 24 hours, the average wraps",
-                    {entry("01.03.1999", "23:00:00", 1, "0,12"), entry("02.03.1999", "23:00:00", 1, "0,12"),
-                     entry("03.03.1999", "23:00:00", 1, "0,12")},
+                    {logEntry("01.03.1999", "23:00:00", 1, "0,12"),
+                     logEntry("02.03.1999", "23:00:00", 1, "0,12"),
+                     logEntry("03.03.1999", "23:00:00", 1, "0,12")},
                     {"69:00:00", "3", "0,36", "3", "23:00:00", "1", "0,12", "01.03.99", "03.03.99"}},
         SummaryCase{
             "1, 1 and 2 units",
-            {entry("01.03.1999", "00:00:01", 1, "0,12"), entry("01.03.1999", "00:00:01", 1, "0,12"),
-             entry("01.03.1999", "00:00:02", 2, "0,24")},
+            {logEntry("01.03.1999", "00:00:01", 1, "0,12"), logEntry("01.03.1999", "00:00:01", 1, "0,12"),
+             logEntry("01.03.1999", "00:00:02", 2, "0,24")},
             {"00:00:04", "4", "0,48", "3", "00:00:01", "1,33333333333333", "0,16", "01.03.99", "01.03.99"}},
         SummaryCase{"ten units over three entries, hundreds of hours",
-                    {entry("01.03.1999", "23:59:59", 3, "12,34"), entry("02.03.1999", "23:59:59", 3, "12,34"),
-                     entry("03.03.1999", "23:59:59", 4, "100,00")},
+                    {logEntry("01.03.1999", "23:59:59", 3, "12,34"),
+                     logEntry("02.03.1999", "23:59:59", 3, "12,34"),
+                     logEntry("03.03.1999", "23:59:59", 4, "100,00")},
                     {"71:59:57", "10", "124,68", "3", "23:59:59", "3,33333333333333", "41,56", "01.03.99",
                      "03.03.99"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
@@ -183,7 +178,7 @@ TEST(Summary, CostIsSummedInSinglePrecision)
     // 0,12 a hundred times, each sum rounded to a float as it goes; it shows 12,00.
     QList<QByteArray> entries;
     for (int i = 0; i < 100; ++i)
-        entries << entry("01.03.1999", "00:01:30", 1, "0,12");
+        entries << logEntry("01.03.1999", "00:01:30", 1, "0,12");
     const auto totals = std::get<LogTotals>(sumRows(table(entries), 1, 100));
     float expected = 0;
     for (int i = 0; i < 100; ++i)
@@ -208,7 +203,7 @@ TEST(Summary, ADamagedCellStopsWithTheConversionMessage)
         {"Di. 16.03.1999 10:00:00 10:13:20 00:13:20\r\n", "'' ist keine gültige ganze Zahl."},
     };
     for (const Case& c : cases) {
-        const LogTable t = table({entry("15.03.1999", "00:01:00", 1, "0,12"), c.line});
+        const LogTable t = table({logEntry("15.03.1999", "00:01:00", 1, "0,12"), c.line});
         const auto result = sumRows(t, 1, 2);
         ASSERT_TRUE(std::holds_alternative<ConversionError>(result)) << c.line.constData();
         EXPECT_EQ(std::get<ConversionError>(result).message, QString::fromUtf8(c.message));
@@ -232,9 +227,9 @@ class DateFilter : public ::testing::TestWithParam<RangeCase>
 TEST_P(DateFilter, SelectsTheEntriesOfTheRange)
 {
     const LogTable t =
-        table({entry("27.02.1999", "00:01:00", 1, "0,12"), entry("01.03.1999", "00:01:00", 1, "0,12"),
-               entry("15.03.1999", "00:01:00", 1, "0,12"), entry("15.03.1999", "00:01:00", 1, "0,12"),
-               entry("02.04.1999", "00:01:00", 1, "0,12")});
+        table({logEntry("27.02.1999", "00:01:00", 1, "0,12"), logEntry("01.03.1999", "00:01:00", 1, "0,12"),
+               logEntry("15.03.1999", "00:01:00", 1, "0,12"), logEntry("15.03.1999", "00:01:00", 1, "0,12"),
+               logEntry("02.04.1999", "00:01:00", 1, "0,12")});
     const auto r = findDateRange(t, GetParam().von, GetParam().bis, 1999);
     if (GetParam().first < 0) {
         EXPECT_TRUE(std::holds_alternative<NoEntryInRange>(r));
@@ -258,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DateFilter,
 
 TEST(DateFilter, YearsOfTwoDigitsCountInTheCurrentCentury)
 {
-    const LogTable t = table({entry("15.03.1999", "00:01:00", 1, "0,12")});
+    const LogTable t = table({logEntry("15.03.1999", "00:01:00", 1, "0,12")});
     EXPECT_TRUE(std::holds_alternative<RowRange>(findDateRange(t, "01.03.99", "31.03.99", 1999)));
     // Today in 2026: "99" is 2099.
     EXPECT_TRUE(std::holds_alternative<NoEntryInRange>(findDateRange(t, "01.03.99", "31.03.99", 2026)));
@@ -267,7 +262,7 @@ TEST(DateFilter, YearsOfTwoDigitsCountInTheCurrentCentury)
 TEST(DateFilter, NoDateStopsWithTheConversionMessage)
 {
     const LogTable t =
-        table({entry("15.03.1999", "00:01:00", 1, "0,12"), entry("3X.03.1999", "00:01:00", 1, "0,12")});
+        table({logEntry("15.03.1999", "00:01:00", 1, "0,12"), logEntry("3X.03.1999", "00:01:00", 1, "0,12")});
     const auto emptyField = findDateRange(t, "  .  .  ", "31.03.99", 1999);
     ASSERT_TRUE(std::holds_alternative<ConversionError>(emptyField));
     EXPECT_EQ(std::get<ConversionError>(emptyField).message, "'  .  .  ' ist kein gültiges Datum.");
