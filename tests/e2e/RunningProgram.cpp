@@ -203,6 +203,12 @@ bool RunningProgram::terminate()
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
+int RunningProgram::waitForEnd(std::chrono::milliseconds timeout)
+{
+    if (isRunning() && !m_process.waitForFinished(int(timeout.count()))) return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
 bool RunningProgram::kill()
 {
     if (!isRunning()) return false;

@@ -84,6 +84,9 @@ public:
     // process died by the signal.
     bool kill();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits until the program ends by itself; its exit code, or -1 when it
+    // crashed or still runs after the timeout.
+    int waitForEnd(std::chrono::milliseconds timeout = std::chrono::seconds(15));
     // What the program wrote to stdout and stderr.
     QString output() const;
 
