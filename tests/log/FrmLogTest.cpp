@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -53,6 +54,29 @@ QString pdfText(const QString& path)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct WordBox
+{
+    QString text;
+    double x = -1, y = -1; // top-left corner in points
+};
+
+// The words of the first page with their boxes, as pdftotext finds them.
+QList<WordBox> wordBoxes(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    if (!p.waitForFinished(30000)) return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    QList<WordBox> words;
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return words;
 }
 
 class FrmLogTest : public ::testing::Test
@@ -441,6 +465,31 @@ TEST_F(FrmLogTest, PrintsToAPdfFileWhenNoPrinterIsInstalled)
     EXPECT_TRUE(printed.contains(QRegularExpression("Gesamt \\(2 Einträge\\): +01:30:00 +5 +0,60")));
     EXPECT_TRUE(printed.contains(QRegularExpression("Durchschnitt: +00:45:00 +2,5 +0,30")));
     EXPECT_TRUE(printers.jobs.empty());
+
+    // Where the texts stand: the layout's device pixels at 300 dpi, from the
+    // page's printable area 5 mm in; a text is placed by its top-left corner.
+    const auto at = [](int pixels) { return pixels * 72.0 / 300 + 5 * 72.0 / 25.4; };
+    const QList<WordBox> words = wordBoxes(pdf);
+    const auto find = [&](const QString& word, int occurrence = 0) {
+        for (const WordBox& w : words)
+            if (w.text == word && occurrence-- == 0) return w;
+        return WordBox{};
+    };
+    struct Place
+    {
+        const char* word;
+        int occurrence;
+        int x, y;
+    };
+    for (const Place& p :
+         {Place{"Logdatei", 0, 800, 60}, Place{"WT:", 0, 250, 180}, Place{"Datum:", 0, 370, 180},
+          Place{"Verbindung:", 0, 1770, 180}, Place{"01.03.1999", 0, 370, 240},
+          Place{"15.03.1999", 0, 370, 300}, Place{"Gesamt", 0, 370, 380}, Place{"01:30:00", 0, 1110, 380},
+          Place{"Durchschnitt:", 0, 370, 460}, Place{"0,30", 0, 1610, 460}}) {
+        const WordBox w = find(QString::fromLatin1(p.word), p.occurrence);
+        EXPECT_NEAR(w.x, at(p.x), 1.0) << p.word;
+        EXPECT_NEAR(w.y, at(p.y), 1.5) << p.word;
+    }
 }
 
 TEST_F(FrmLogTest, ALongPrintoutGoesOnWithoutHeading)
