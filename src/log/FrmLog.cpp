@@ -153,6 +153,8 @@ void TFrmLog::buildControls()
     GridLog->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     GridLog->horizontalHeader()->setHighlightSections(false);
     GridLog->horizontalHeader()->setMinimumSectionSize(4);
+    // The titles only stand above the columns; a click on them selects nothing.
+    GridLog->horizontalHeader()->setSectionsClickable(false);
     GridLog->installEventFilter(this);
     GridLog->viewport()->installEventFilter(this);
     mainLayout->addWidget(GridLog, 1);
