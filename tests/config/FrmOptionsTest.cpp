@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "config/IniFile.h"
 #include "platform/AppPaths.h"
 #include "support/FakeDesktop.h"
 #include "support/FakeDialUpService.h"
@@ -397,6 +398,49 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
     EXPECT_EQ(launcher.started[0].program, QStringLiteral("x-www-browser"));
     EXPECT_EQ(launcher.started[0].arguments, QStringList{launcher.opened[1]});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Cancel puts every control back from the settings file; OK stores them first.
+TEST_F(FrmMainTest, OptionsCancelReadsTheFileBackAndOkKeeps)
+{
+    TFrmMain& m = start();
+    TFrmOptions& o = m.options();
+    auto* button = startStopButton(m);
+    bool hiddenWhileOpen = false;
+    int widthWhileOpen = 0;
+    dialogs.onExec = [&](QDialog&) {
+        o.ChkAusblenden->setChecked(true);
+        o.EdtCPEinheiten->setText(QStringLiteral("120"));
+        hiddenWhileOpen = button->isHidden();
+        widthWhileOpen = m.width();
+        return int(QDialog::Rejected);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_TRUE(hiddenWhileOpen) << "the change applies at once";
+    EXPECT_EQ(widthWhileOpen, 173);
+    EXPECT_FALSE(o.ChkAusblenden->isChecked()) << "Cancel reads the stored value back";
+    EXPECT_FALSE(button->isHidden());
+    EXPECT_EQ(m.width(), 202);
+    EXPECT_EQ(o.EdtCPEinheiten->text(), QStringLiteral("400"));
+
+    dialogs.onExec = [&](QDialog&) {
+        o.ChkAusblenden->setChecked(true);
+        o.EdtCPEinheiten->setText(QStringLiteral("120"));
+        return int(QDialog::Accepted);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
+    const IniFile ini(dir.filePath("taktomat.INI"));
+    EXPECT_TRUE(ini.readBool(QStringLiteral("Konfiguration"), QStringLiteral("Ausblenden"), false));
+    EXPECT_EQ(ini.readString(QStringLiteral("CityPlus"), QStringLiteral("Einheiten"), {}),
+              QStringLiteral("120"));
+    dialogs.onExec = [&](QDialog&) {
+        o.ChkAusblenden->setChecked(false);
+        return int(QDialog::Rejected);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_TRUE(o.ChkAusblenden->isChecked());
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(m.width(), 173);
 }
 
 TEST_F(FrmMainTest, MonitoringSwitchAlsoRulesTheConnectMenu)
