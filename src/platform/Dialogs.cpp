@@ -46,11 +46,14 @@ std::optional<QString> ScreenDialogs::inputText(QWidget* parent, const QString& 
     return text;
 }
 
-QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QString& filter,
-                                const QString& initial)
+namespace {
+
+QString runFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& initial,
+                      QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(parent, title, initial, filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Qt's own dialog speaks the program's German; the desktop's might not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A filter of one extension is also the extension a typed name gets.
@@ -62,15 +65,18 @@ QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QSt
     return dialog.selectedFiles().first();
 }
 
+} // namespace
+
+QString ScreenDialogs::openFile(QWidget* parent, const QString& title, const QString& filter,
+                                const QString& initial)
+{
+    return runFileDialog(parent, title, filter, initial, QFileDialog::AcceptOpen);
+}
+
 QString ScreenDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
                                 const QString& initial)
 {
-    QFileDialog dialog(parent, title, initial, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (!initial.isEmpty()) dialog.selectFile(initial);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return runFileDialog(parent, title, filter, initial, QFileDialog::AcceptSave);
 }
 
 int ScreenDialogs::exec(QDialog& dialog)
