@@ -11,9 +11,9 @@
 #include <QWidget>
 
 #include "app/CallState.h"
+#include "config/ConnectionProfile.h"
 #include "config/Signals.h"
 #include "dialup/ConnectionMonitor.h"
-#include "dialup/ConnectionProfile.h"
 #include "shell/TitleBarDisplay.h"
 #include "tariff/TariffDecision.h"
 

@@ -106,9 +106,7 @@ QString keyOf(const Setting& s)
     return QLatin1String(s.key);
 }
 
-// Profile values the first five keys give when they are missing.
-const char* const kProfileDefaults[] = {"", "", "0", "0", "(Kontextmenü)"};
-constexpr int kFixedProfileValues = int(std::size(kProfileDefaults));
+// Ends the list of a profile's companion-program values in the file.
 const QString kProfileEnd = QStringLiteral("~");
 
 // The value of one row as the holder takes it; invalid when the holder keeps
@@ -201,12 +199,15 @@ TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName)
         const QString key = kv.key.toCaseFolded();
         if (!values.contains(key)) values.insert(key, std::move(kv.value));
     }
+    // Made here, not at load time: the defaults use a constant of another file.
+    const TConnectionProfile defaults = profile::empty();
+    const int fixedValues = int(defaults.size());
     TConnectionProfile p;
     // The five fixed values are taken whatever they hold, "~" too: the profile
     // needs all five.
-    for (int n = 0; n < kFixedProfileValues; ++n)
-        p.append(values.value(QString::number(n), QString::fromUtf8(kProfileDefaults[n])));
-    for (int n = kFixedProfileValues;; ++n) {
+    for (int n = 0; n < fixedValues; ++n)
+        p.append(values.value(QString::number(n), defaults[n]));
+    for (int n = fixedValues;; ++n) {
         const QString v = values.value(QString::number(n), kProfileEnd);
         if (v == kProfileEnd) break;
         p.append(v);

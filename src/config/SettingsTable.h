@@ -8,7 +8,7 @@
 #include <QVariant>
 
 #include "config/IniDocument.h"
-#include "dialup/ConnectionProfile.h"
+#include "config/ConnectionProfile.h"
 
 // The layout of the settings file as data: every key with its type, default
 // and the control (or variable) that holds its value while the program runs.

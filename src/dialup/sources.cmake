@@ -1,6 +1,5 @@
 # Sources of dialup/
 target_sources(taktomat_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ConnectionProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialUpService.h
   ${CMAKE_CURRENT_LIST_DIR}/DialUpErrors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SimState.cpp

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialup/ConnectionProfile.h"
 #include "platform/Formats.h"
 
 namespace {
@@ -179,7 +178,7 @@ std::optional<ProfileTariff> zoneFromProfileChoice(int choice)
 QStringList profileTariffItems()
 {
     return {
-        profile::MenuChoice,
+        MenuChoice,
         QStringLiteral("City Call"),
         QStringLiteral("Regio Call"),
         QStringLiteral("German Call"),

@@ -92,6 +92,9 @@ inline constexpr long double TenPlusThreshold = 10.0L / 1440;
 
 namespace tariff {
 
+// A profile's choice of tariff or log file that leaves it to the popup menu.
+inline const QString MenuChoice = QStringLiteral("(Kontextmenü)");
+
 // Unit length of a tariff row (0..5) and period as a day fraction; 0 outside the table.
 double unitLength(int row, TTariffPeriod period);
 

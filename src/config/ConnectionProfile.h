@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tariff/TariffTables.h"
+
 // The ordered text values kept for each dial-up entry: user id, scrambled
 // password, tariff choice, lead time, log file, then five values per companion
 // program.
@@ -16,8 +18,7 @@ inline constexpr int TariffChoice = 2;
 inline constexpr int LeadTime = 3;
 inline constexpr int LogFile = 4;
 
-// The choice of tariff or log file that leaves the decision to the popup menu.
-inline const QString MenuChoice = QStringLiteral("(Kontextmenü)");
+using tariff::MenuChoice;
 
 // A fresh profile: "", "", "0", "0", "(Kontextmenü)".
 TConnectionProfile empty();
