@@ -207,6 +207,12 @@ TEST_F(FrmLogTest, TheUsersSelectionIsSummedWhenTheMouseIsReleased)
     EXPECT_EQ(summary(), (QStringList{"01:30:00", "5", "0,60", "2", "00:45:00", "2,5", "0,30"}));
     EXPECT_EQ(dateField("EdtDatumVon"), "01.03.99");
     EXPECT_EQ(dateField("EdtDatumBis"), "15.03.99");
+
+    // Shift and the arrow keys move the end of the block; the summary follows when the key is let go.
+    QTest::keyClick(g, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(viewer->selectedRows(), std::make_pair(2, 4));
+    EXPECT_EQ(text("EdtEintraege"), "3");
+    EXPECT_EQ(dateField("EdtDatumBis"), "02.04.99");
 }
 
 TEST_F(FrmLogTest, CityPlusLine)
