@@ -7,6 +7,7 @@
 
 #include "config/IniFile.h"
 #include "log/QStringPrinter.h"
+#include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
 
 namespace {
@@ -131,6 +132,22 @@ TEST_F(FrmMainTest, AManualCallAsksForItsNameWhenTicked)
     tick();
     startManualCall();
     EXPECT_EQ(dialogs.executed.size(), 2u);
+}
+
+TEST_F(FrmMainTest, ACallOfADialUpConnectionIsNeverAskedForItsName)
+{
+    FakeDialUpService service;
+    service.phoneBook = QStringList{QStringLiteral("T-Online")};
+    dialUp = &service;
+    TFrmMain& m = start();
+    m.options().ChkRequestName->setChecked(true);
+    service.add(QStringLiteral("T-Online"), true);
+    ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 10)) << "the connection started no call";
+    tick();
+    service.remove(QStringLiteral("T-Online"));
+    ASSERT_TRUE(tickUntil([&] { return !call(m).Online; }, 10));
+    EXPECT_TRUE(dialogs.executed.empty());
+    EXPECT_TRUE(readAll(dir.filePath("taktomat.LOG")).endsWith(" T-Online\r\n"));
 }
 
 } // namespace
