@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Formats.h"
+#include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
 void TFrmMain::ToggleCall()
@@ -54,11 +55,11 @@ void TFrmMain::ToggleCall()
         else
             LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
         LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
-        TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconRed.xpm")));
+        TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconRed.xpm")));
         if (Call.LogEnabled) WriteLogEntry(false);
     } else {
         Call.LastConnectionName = Call.ConnectionName;
-        TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconBlack.xpm")));
+        TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconBlack.xpm")));
         TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
         if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
         MnuCityPlus->setChecked(Call.CityPlusAtStart);

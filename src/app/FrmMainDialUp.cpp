@@ -15,6 +15,7 @@
 #include "config/FrmOptions.h"
 #include "dialup/DialUpService.h"
 #include "platform/Dialogs.h"
+#include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
 namespace {
@@ -63,7 +64,7 @@ public:
     {
         m.LblTaktomat->setText(QStringLiteral("Verbinde..."));
         m.TrayIcon1->setToolTip(m.LblTaktomat->text());
-        m.TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconRed.xpm")));
+        m.TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconRed.xpm")));
         m.LblBetrag->setText(QStringLiteral("0,00"));
         m.LblEinheiten->setText(QStringLiteral("0"));
         m.LblZeit->setText(QStringLiteral("00:00:00"));
@@ -87,7 +88,7 @@ public:
     void showConnectionEnded() override
     {
         m.LblTaktomat->setText(QStringLiteral("Taktomat Pro"));
-        m.TrayIcon1->setIcon(QIcon(QStringLiteral(":/IconBlack.xpm")));
+        m.TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconBlack.xpm")));
         m.TrayIcon1->setToolTip(m.LblTaktomat->text());
         m.MnuManuellStarten->setText(QStringLiteral("Manuell &Starten"));
         setTextColor(m.LblTaktomat, QApplication::palette().color(QPalette::WindowText));

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "log/LogFileList.h"
+#include "platform/Pictures.h"
 
 namespace {
 
@@ -102,11 +103,11 @@ void TFrmMain::buildControls()
     BtnStartStop->setFocusPolicy(Qt::NoFocus);
     BtnStartStop->setToolTip(QStringLiteral("manuell Starten"));
     QIcon glyph;
-    glyph.addPixmap(QPixmap(QStringLiteral(":/start-up.xpm")), QIcon::Normal, QIcon::Off);
-    glyph.addPixmap(QPixmap(QStringLiteral(":/start-disabled.xpm")), QIcon::Disabled, QIcon::Off);
-    glyph.addPixmap(QPixmap(QStringLiteral(":/start-clicked.xpm")), QIcon::Active, QIcon::On);
-    glyph.addPixmap(QPixmap(QStringLiteral(":/start-down.xpm")), QIcon::Normal, QIcon::On);
-    glyph.addPixmap(QPixmap(QStringLiteral(":/start-disabled.xpm")), QIcon::Disabled, QIcon::On);
+    glyph.addPixmap(pictures::pixmap(QStringLiteral(":/start-up.xpm")), QIcon::Normal, QIcon::Off);
+    glyph.addPixmap(pictures::pixmap(QStringLiteral(":/start-disabled.xpm")), QIcon::Disabled, QIcon::Off);
+    glyph.addPixmap(pictures::pixmap(QStringLiteral(":/start-clicked.xpm")), QIcon::Active, QIcon::On);
+    glyph.addPixmap(pictures::pixmap(QStringLiteral(":/start-down.xpm")), QIcon::Normal, QIcon::On);
+    glyph.addPixmap(pictures::pixmap(QStringLiteral(":/start-disabled.xpm")), QIcon::Disabled, QIcon::On);
     BtnStartStop->setIcon(glyph);
     BtnStartStop->setIconSize(QSize(16, 16));
 

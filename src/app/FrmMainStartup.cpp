@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 #include "tariff/FrmTarif.h"
 
@@ -36,14 +37,14 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
     buildPopupMenu();
     TrayIcon1 = new TTrayIcon(this, start.tray);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setIcon(QIcon(QStringLiteral(":/taktomat.xpm")));
+    TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/taktomat.xpm")));
     TrayIcon1->setActive(true);
     TrayIcon1->setToolTip(QStringLiteral("Taktomat"));
     TrayIcon1->setPopupMenu(MnuPopUp);
     connect(TrayIcon1, &TTrayIcon::clicked, this, &TFrmMain::TrayIcon1Click);
     connect(TrayIcon1, &TTrayIcon::doubleClicked, this, &TFrmMain::MnuMinimierenClick);
     connect(Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
-    setWindowIcon(QIcon(QStringLiteral(":/taktomat.xpm")));
+    setWindowIcon(pictures::icon(QStringLiteral(":/taktomat.xpm")));
     move(336, 338);
 
     m_startArguments = start.arguments;
@@ -94,7 +95,7 @@ void TFrmMain::FormCreate()
         MnuMinimierenClick();
     }
     // 14. The hand cursor of the info page's links.
-    FrmOptions->LinkCursor = QCursor(QPixmap(QStringLiteral(":/CUR_HAND.xpm")), 6, 0);
+    FrmOptions->LinkCursor = QCursor(pictures::pixmap(QStringLiteral(":/CUR_HAND.xpm")), 6, 0);
     // 15. Dial the entry named on the command line.
     if (!StartDialName.isEmpty()) {
         LastDialIndex = FrmOptions->CbxConnections->findText(StartDialName, Qt::MatchFixedString);

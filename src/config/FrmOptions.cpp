@@ -31,6 +31,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/Pictures.h"
 #include "platform/ShellLauncher.h"
 #include "platform/SignalPlayer.h"
 #include "tariff/TariffTables.h"
@@ -188,7 +189,7 @@ void TFrmOptions::buildInfoTab()
 
     auto* head = new QHBoxLayout;
     auto* icon = named(label(QString(), TabInfo), "ImgIcon");
-    icon->setPixmap(QPixmap(QStringLiteral(":/taktomat.xpm")));
+    icon->setPixmap(pictures::pixmap(QStringLiteral(":/taktomat.xpm")));
     head->addWidget(icon);
     auto* title = named(label(QStringLiteral("Taktomat Pro"), TabInfo), "LblTitle");
     title->setFont(bigFont(font(), 26, true));
