@@ -181,26 +181,30 @@ TEST_F(QtSignalPlayerTest, PlaysAValidWaveEvenWithoutAnAudioDevice)
     runEventLoopBriefly();
 }
 
-// The check before playing can be outrun: the file goes away before the effect
-// has read it. The decoder's late verdict must still reach the caller.
+// A float file whose data is shorter than one sample passes the check before
+// playing; only the decoder finds the fault, after playFile has returned. Its
+// late verdict must still reach the caller.
+QByteArray lateFailingWave()
+{
+    return riff(chunk("fmt ", fmtBody(3, 1, 8000, 32)) + chunk("data", QByteArray(3, '\0')));
+}
+
 TEST_F(QtSignalPlayerTest, ReportsAFailureTheDecoderFindsOnlyLater)
 {
-    const QString path = write("weg.wav", pcmWave(16));
+    const QString path = write("kurz.wav", lateFailingWave());
+    ASSERT_TRUE(QtSignalPlayer::isPlayableWave(path));
     int failures = 0;
     ASSERT_TRUE(player.playFile(path, [&] { ++failures; }));
-    ASSERT_TRUE(QFile::remove(path));
     EXPECT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 5000));
     EXPECT_EQ(failures, 1);
 
     // A sound that is cut off before its verdict reports nothing; the one that
     // replaced it plays.
-    const QString first = write("erst.wav", pcmWave(16));
-    const QString second = write("dann.wav", pcmWave(8));
+    const QString good = write("gut.wav", pcmWave(8));
     int firstFailures = 0;
     int secondFailures = 0;
-    ASSERT_TRUE(player.playFile(first, [&] { ++firstFailures; }));
-    ASSERT_TRUE(QFile::remove(first));
-    ASSERT_TRUE(player.playFile(second, [&] { ++secondFailures; }));
+    ASSERT_TRUE(player.playFile(path, [&] { ++firstFailures; }));
+    ASSERT_TRUE(player.playFile(good, [&] { ++secondFailures; }));
     runEventLoopBriefly();
     runEventLoopBriefly();
     EXPECT_EQ(firstFailures, 0);
