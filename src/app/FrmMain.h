@@ -13,6 +13,7 @@
 #include "app/CallState.h"
 #include "config/ConnectionProfile.h"
 #include "config/Signals.h"
+#include "dialup/CompanionPrograms.h"
 #include "dialup/ConnectionMonitor.h"
 #include "shell/TitleBarDisplay.h"
 #include "tariff/TariffDecision.h"
@@ -94,6 +95,8 @@ public:
     void LoadDialEntries();
     void DialEntry(QAction* sender);
     void HangUp();
+    void StartPrograms(int moment); // 0 at dialling, 1 after login
+    void TmrHangUpTimer();
 
     // --- log (FrmMainLog.cpp) ---
     void WriteLogEntry(bool toLog);
@@ -149,6 +152,8 @@ private:
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;
+    int HangUpMinutes = 0;
+    CompanionPrograms m_companions;
     bool MainHidden = false;
     int CityPlusQuota = 400;
     TitleBarDisplay m_titleBar;

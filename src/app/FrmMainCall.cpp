@@ -31,9 +31,9 @@ void TFrmMain::ToggleCall()
         if (!Call.ManualCall) {
             if (Call.ConnectionName.isEmpty()) Call.ConnectionName = Call.LastConnectionName;
             if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
-                Call.StartTime -= double(profile::leadSeconds(*p) * OneSecond);
-                if (profile::logFile(*p) != profile::MenuChoice) {
-                    Call.LogFileName = logFilePath(apppaths::programFolder(), profile::logFile(*p));
+                Call.StartTime -= double(p->LeadTime * OneSecond);
+                if (p->LogFile != profile::MenuChoice) {
+                    Call.LogFileName = logFilePath(apppaths::programFolder(), p->LogFile);
                     PrepareLogFile();
                 }
             }

@@ -7,14 +7,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
 #include "config/FrmOptions.h"
 #include "dialup/DialUpService.h"
+#include "dialup/FrmRedial.h"
 #include "platform/Dialogs.h"
+#include "platform/Formats.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
@@ -42,6 +46,7 @@ public:
     explicit MonitorHost(TFrmMain& w) : m(w) {}
 
     bool showErrorOption() const override { return m.FrmOptions->ChkShowError->isChecked(); }
+    bool redialOption() const override { return m.FrmOptions->ChkRedial->isChecked(); }
     bool autoMaxMinOption() const override { return m.FrmOptions->ChkAutoMaxMin->isChecked(); }
     bool mainHidden() const override { return m.MainHidden; }
     bool startStopEnabled() const override { return m.BtnStartStop->isEnabled(); }
@@ -52,13 +57,22 @@ public:
     bool manualCall() const override { return m.Call.ManualCall; }
 
     void hangUp() override { m.HangUp(); }
-    // Companion programs come with the connection profiles' program lists.
-    void startPrograms(int) override {}
+    void startPrograms(int moment) override { m.StartPrograms(moment); }
     void playSignal(Signal signal) override { m.PlaySignal(signal); }
     void showError(const QString& text) override
     {
         Dialogs::instance().message(&m, Dialogs::Icon::Error, text);
     }
+    bool askRedial(const QString& text) override
+    {
+        TFrmRedial dialog(m.FrmOptions->EdtRedial->text(), &m);
+        dialog.Memo1->appendPlainText(text);
+        m.beginModal(false);
+        const int result = Dialogs::instance().exec(dialog);
+        m.endModal(false);
+        return result != QDialog::Rejected;
+    }
+    void dialAgain() override { m.DialEntry(nullptr); }
     void setConnectionName(const QString& entryName) override { m.Call.ConnectionName = entryName; }
     void showConnecting() override
     {
@@ -109,7 +123,7 @@ std::optional<TConnectionProfile> TFrmMain::findProfile(const QString& entryName
 {
     const int index = FrmOptions->CbxConnections->findText(entryName, Qt::MatchFixedString);
     if (index < 0) return std::nullopt;
-    return FrmOptions->CbxConnections->itemData(index).toStringList();
+    return FrmOptions->CbxConnections->itemData(index).value<TConnectionProfile>();
 }
 
 bool TFrmMain::CheckConnection()
@@ -122,6 +136,61 @@ void TFrmMain::HangUp()
 {
     for (const DialUpService::Connection& c : m_dialUp->connections())
         m_dialUp->hangUp(c.handle);
+    // A redial goes on with the programs of the failed attempt.
+    if (m_monitor.state().Redialing) return;
+    m_companions.closeAll();
+}
+
+void TFrmMain::StartPrograms(int moment)
+{
+    const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName);
+    if (!p) return;
+    // Said once the poll is through, so the connection goes on meanwhile.
+    for (const QString& problem : m_companions.start(*p, moment))
+        QTimer::singleShot(
+            0, this, [this, problem] { Dialogs::instance().message(this, Dialogs::Icon::Error, problem); });
+}
+
+void TFrmMain::MnuAutoHangClick()
+{
+    MnuAutoHang->setChecked(!MnuAutoHang->isChecked());
+    if (MnuAutoHang->isChecked()) {
+        QString text;
+        std::optional<int> minutes;
+        // Whole minutes from 1 on; anything else is asked again, as it was typed.
+        while (!minutes) {
+            const std::optional<QString> answer = Dialogs::instance().inputText(
+                this, QStringLiteral("Automatisch Auflegen"), QStringLiteral("Nach wieviel Minuten?"), text);
+            if (!answer) break;
+            text = *answer;
+            minutes = fmt::parseInt(text.trimmed());
+            if (minutes && *minutes < 1) minutes.reset();
+        }
+        if (minutes) {
+            HangUpMinutes = *minutes;
+            MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen (%1)").arg(HangUpMinutes));
+        } else {
+            MnuAutoHang->setChecked(false);
+        }
+    }
+    if (!MnuAutoHang->isChecked()) MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen"));
+    if (MnuAutoHang->isChecked())
+        TmrHangUp->start();
+    else
+        TmrHangUp->stop();
+}
+
+void TFrmMain::TmrHangUpTimer()
+{
+    --HangUpMinutes;
+    if (HangUpMinutes != 0) {
+        MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen (%1)").arg(HangUpMinutes));
+        return;
+    }
+    TmrHangUp->stop();
+    MnuAutoHang->setChecked(false);
+    MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen"));
+    HangUp();
 }
 
 void TFrmMain::LoadDialEntries()
@@ -148,7 +217,7 @@ void TFrmMain::LoadDialEntries()
             FrmOptions->BtnAdd->setEnabled(true);
             FrmOptions->BtnDelete->setEnabled(true);
         }
-        FrmOptions->CbxConnections->addItem(name, profile::empty());
+        FrmOptions->CbxConnections->addItem(name, QVariant::fromValue(TConnectionProfile()));
         QAction* item = ConnectMenuItem->menu()->addAction(name);
         connect(item, &QAction::triggered, this, [this, item] { DialEntry(item); });
         EntryMenuItems.push_back(item);
@@ -156,4 +225,11 @@ void TFrmMain::LoadDialEntries()
     }
 }
 
-void TFrmMain::DialEntry(QAction*) {}
+void TFrmMain::DialEntry(QAction* sender)
+{
+    QComboBox* entries = FrmOptions->CbxConnections;
+    LastDialIndex = sender ? entries->findText(sender->text(), Qt::MatchFixedString) : LastDialIndex;
+    if (LastDialIndex < 0 || LastDialIndex >= entries->count()) return;
+    const auto p = entries->itemData(LastDialIndex).value<TConnectionProfile>();
+    m_dialUp->dial(entries->itemText(LastDialIndex).left(256), p.UserId.left(256), p.Password.left(256));
+}

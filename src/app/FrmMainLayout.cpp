@@ -163,6 +163,7 @@ void TFrmMain::buildControls()
     TmrHangUp = new QTimer(this);
     TmrHangUp->setObjectName(QStringLiteral("TmrHangUp"));
     TmrHangUp->setInterval(60000);
+    connect(TmrHangUp, &QTimer::timeout, this, &TFrmMain::TmrHangUpTimer);
 }
 
 void TFrmMain::buildPopupMenu()

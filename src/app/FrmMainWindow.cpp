@@ -186,8 +186,3 @@ void TFrmMain::MnuBeendenClick()
 {
     close();
 }
-
-void TFrmMain::MnuAutoHangClick()
-{
-    // Automatic hang-up needs a dial-up connection; none exists yet.
-}

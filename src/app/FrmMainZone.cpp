@@ -23,8 +23,7 @@ void TFrmMain::SelectZone()
     for (int z = tzCity; z <= tzTOnline; ++z)
         if (zoneItem(TTariffZone(z))->isChecked()) Call.Zone = TTariffZone(z);
     if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
-        if (const std::optional<tariff::ProfileTariff> t =
-                tariff::zoneFromProfileChoice(profile::tariffChoice(*p))) {
+        if (const std::optional<tariff::ProfileTariff> t = tariff::zoneFromProfileChoice(p->TariffChoice)) {
             Call.Zone = t->zone;
             if (t->cityPlus) MnuCityPlus->setChecked(true);
         }

@@ -2,26 +2,61 @@
 
 #include "platform/Formats.h"
 
+namespace {
+constexpr int Fixed = 5;
+constexpr int PerProgram = 5;
+
+int number(const ProfileValues& v, int i)
+{
+    return i < v.size() ? fmt::parseInt(v[i]).value_or(0) : 0;
+}
+} // namespace
+
+TConnectionProfile::TConnectionProfile() : LogFile(profile::MenuChoice) {}
+
+ProfileValues TConnectionProfile::toValues(const QString& storedPassword) const
+{
+    ProfileValues v{UserId, storedPassword, QString::number(TariffChoice), QString::number(LeadTime),
+                    LogFile};
+    for (const TCompanionProgram& p : Programs)
+        v << p.Path << QString::number(p.StartMoment) << QString::number(p.WindowMode)
+          << QString::number(p.CloseAtEnd ? 1 : 0) << p.Parameters;
+    return v;
+}
+
+TConnectionProfile TConnectionProfile::fromValues(const ProfileValues& v, int key)
+{
+    TConnectionProfile p;
+    p.UserId = v.value(0);
+    p.Password = profile::scramblePassword(v.value(1), key);
+    p.TariffChoice = number(v, 2);
+    p.LeadTime = number(v, 3);
+    p.LogFile = v.size() > 4 ? v[4] : profile::MenuChoice;
+    for (int i = Fixed; i < v.size(); i += PerProgram) {
+        TCompanionProgram c;
+        c.Path = v[i];
+        c.StartMoment = number(v, i + 1);
+        c.WindowMode = number(v, i + 2);
+        c.CloseAtEnd = number(v, i + 3) == 1;
+        c.Parameters = v.value(i + 4);
+        p.Programs.push_back(c);
+    }
+    return p;
+}
+
 namespace profile {
 
-TConnectionProfile empty()
+ProfileValues emptyValues()
 {
-    return {QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), MenuChoice};
+    return TConnectionProfile().toValues(QString());
 }
 
-int leadSeconds(const TConnectionProfile& p)
+QString scramblePassword(const QString& text, int key)
 {
-    return p.size() > LeadTime ? fmt::parseInt(p[LeadTime]).value_or(0) : 0;
-}
-
-int tariffChoice(const TConnectionProfile& p)
-{
-    return p.size() > TariffChoice ? fmt::parseInt(p[TariffChoice]).value_or(0) : 0;
-}
-
-QString logFile(const TConnectionProfile& p)
-{
-    return p.size() > LogFile ? p[LogFile] : MenuChoice;
+    QString out = text;
+    for (QChar& c : out)
+        c = QChar(char16_t(c.unicode() ^ (key & 0xFF)));
+    return out;
 }
 
 } // namespace profile

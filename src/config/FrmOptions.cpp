@@ -549,6 +549,7 @@ void TFrmOptions::buildConnectionsTab()
         m_monitoringControls << l;
     connect(ChkAutomatik, &QCheckBox::toggled, this, &TFrmOptions::ChkAutomatikClick);
     connect(ChkRedial, &QCheckBox::toggled, this, &TFrmOptions::ChkRedialClick);
+    connectConnectionsTab();
 }
 
 void TFrmOptions::ChkWindowDisplayClick()
@@ -563,11 +564,7 @@ void TFrmOptions::ChkAutomatikClick()
     for (QWidget* w : std::as_const(m_monitoringControls))
         w->setEnabled(on);
     // The companion-program details need a program to describe.
-    const bool details = on && LbxPrograms->currentRow() >= 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{RadDial, RadConnected, LblRadConnected, RadWindowNormal,
-                                                      RadWindowMin, RadWindowMax, EdtParameter, LblParameter,
-                                                      ChkCloseApps, LblWindow, LblZeitpunkt})
-        w->setEnabled(details);
+    EnableProgramDetails(on && LbxPrograms->currentRow() >= 0);
     PnlSound[1]->setEnabled(on);
     CbxSoundChange(Signal::Logon);
     CbxSoundChange(Signal::ConnectionEnd);
@@ -708,5 +705,6 @@ void TFrmOptions::showEvent(QShowEvent* event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    FormShow();
     QDialog::showEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include "config/Signals.h"
+#include "config/ConnectionProfile.h"
 
 class QCheckBox;
 class QComboBox;
@@ -123,6 +124,27 @@ public:
 
     void accept() override;
 
+    // --- the dial-up page's profiles (FrmOptionsConnections.cpp) ---
+    void FormShow();
+    void CbxConnectionsChange();
+    void EdtUserIdExit();
+    void EdtPasswordExit();
+    void CbxTarifExit();
+    void EdtVorlaufZeitExit();
+    void CbxLogdateiExit();
+    void LbxProgramsClick();
+    void BtnAddClick();
+    void BtnDeleteClick();
+    void RadDialClick();
+    void RadWindowNormalClick();
+    void ChkCloseAppsClick();
+    void EdtParameterExit();
+    int GetStartMoment() const;
+    int GetWindowMode() const;
+    void SetStartMoment(int moment);
+    void SetWindowMode(int mode);
+    void EnableProgramDetails(bool on);
+
 signals:
     // ChkAusblenden changed state: the main window re-lays itself.
     void ausblendenChanged(bool ticked);
@@ -140,6 +162,10 @@ private:
     void buildConnectionsTab();
     void openLink(const QString& target);
     bool checkRange(QLineEdit* field, int max);
+    void connectConnectionsTab();
+    TConnectionProfile selectedProfile() const;
+    void editSelectedProfile(const std::function<void(TConnectionProfile&)>& edit);
+    void editSelectedProgram(const std::function<void(TCompanionProgram&)>& edit);
 
     QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
     QList<QWidget*> m_monitoringControls; // follow ChkAutomatik

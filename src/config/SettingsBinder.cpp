@@ -183,12 +183,20 @@ QString SettingsBinder::entryName(int index) const
     return entriesOf(find(profilesRow()->holder))->itemText(index);
 }
 
-TConnectionProfile SettingsBinder::profile(int index) const
+ProfileValues SettingsBinder::profile(int index) const
 {
-    return entriesOf(find(profilesRow()->holder))->itemData(index).toStringList();
+    const auto p = entriesOf(find(profilesRow()->holder))->itemData(index).value<TConnectionProfile>();
+    return p.toValues(m_storedPassword ? m_storedPassword(index, p)
+                                       : profile::scramblePassword(p.Password, m_scrambleKey));
 }
 
-void SettingsBinder::setProfile(int index, const TConnectionProfile& profile)
+void SettingsBinder::setProfile(int index, const ProfileValues& profile)
 {
-    entriesOf(find(profilesRow()->holder))->setItemData(index, profile);
+    entriesOf(find(profilesRow()->holder))
+        ->setItemData(index, QVariant::fromValue(TConnectionProfile::fromValues(profile, m_scrambleKey)));
+}
+
+void SettingsBinder::setStoredPassword(std::function<QString(int, const TConnectionProfile&)> form)
+{
+    m_storedPassword = std::move(form);
 }

@@ -45,8 +45,13 @@ public:
     void react(const settings::Setting& s) override;
     int entryCount() const override;
     QString entryName(int index) const override;
-    TConnectionProfile profile(int index) const override;
-    void setProfile(int index, const TConnectionProfile& profile) override;
+    ProfileValues profile(int index) const override;
+    void setProfile(int index, const ProfileValues& profile) override;
+
+    // How a profile's password goes into the file (by default its scrambled
+    // form) and the key that unscrambles what the file holds.
+    void setStoredPassword(std::function<QString(int index, const TConnectionProfile&)> form);
+    void setScrambleKey(int key) { m_scrambleKey = key; }
 
 private:
     QObject* find(const char* name) const;
@@ -54,4 +59,6 @@ private:
     std::vector<QPointer<QObject>> m_windows;
     std::map<QString, Variable> m_variables;
     std::map<QString, std::function<void()>> m_reactions;
+    std::function<QString(int, const TConnectionProfile&)> m_storedPassword;
+    int m_scrambleKey = profile::DefaultScrambleKey;
 };

@@ -191,7 +191,7 @@ QString profileSection(const QString& entryName)
     return stored;
 }
 
-TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName)
+ProfileValues readProfile(const IniDocument& doc, const QString& entryName)
 {
     // One pass over the section: a damaged file with many keys stays cheap.
     QHash<QString, QString> values;
@@ -200,9 +200,9 @@ TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName)
         if (!values.contains(key)) values.insert(key, std::move(kv.value));
     }
     // Made here, not at load time: the defaults use a constant of another file.
-    const TConnectionProfile defaults = profile::empty();
+    const ProfileValues defaults = profile::emptyValues();
     const int fixedValues = int(defaults.size());
-    TConnectionProfile p;
+    ProfileValues p;
     // The five fixed values are taken whatever they hold, "~" too: the profile
     // needs all five.
     for (int n = 0; n < fixedValues; ++n)
@@ -215,7 +215,7 @@ TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName)
     return p;
 }
 
-void writeProfile(IniDocument& doc, const QString& entryName, const TConnectionProfile& profile)
+void writeProfile(IniDocument& doc, const QString& entryName, const ProfileValues& profile)
 {
     const QString section = profileSection(entryName);
     // A second section of the name (a damaged file) would take the new keys
@@ -234,7 +234,7 @@ LoadResult load(const IniDocument& doc, bool full, const QDate& today, Holders& 
         QVariant value; // invalid: the holder keeps its value
     };
     std::vector<Pending> pending;
-    std::vector<TConnectionProfile> profiles;
+    std::vector<ProfileValues> profiles;
     // Everything is read first, so a value that cannot be read leaves every
     // holder as it was.
     for (const Setting* s : loadOrder()) {

@@ -91,8 +91,8 @@ public:
     // The dial-up entries in list order, with their profiles.
     virtual int entryCount() const = 0;
     virtual QString entryName(int index) const = 0;
-    virtual TConnectionProfile profile(int index) const = 0;
-    virtual void setProfile(int index, const TConnectionProfile& profile) = 0;
+    virtual ProfileValues profile(int index) const = 0;
+    virtual void setProfile(int index, const ProfileValues& profile) = 0;
 };
 
 struct LoadResult
@@ -119,10 +119,10 @@ QString profileSection(const QString& entryName);
 // The profile stored for an entry: keys "0" to "4" always (their defaults "",
 // "", "0", "0", "(Kontextmenü)"), then the companion-program values from "5"
 // on up to the first missing key or the first "~".
-TConnectionProfile readProfile(const IniDocument& doc, const QString& entryName);
+ProfileValues readProfile(const IniDocument& doc, const QString& entryName);
 // Erases the entry's section (every section of its name) and writes keys "0"
 // to count - 1.
-void writeProfile(IniDocument& doc, const QString& entryName, const TConnectionProfile& profile);
+void writeProfile(IniDocument& doc, const QString& entryName, const ProfileValues& profile);
 
 // A date as "Datum" holds it, and back. A two-digit year is placed in today's
 // century, or in the one before when that would put the date after today.

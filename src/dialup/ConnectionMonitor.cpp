@@ -10,10 +10,23 @@ bool ConnectionMonitor::poll(DialUpService& service, Host& host)
 
     if (status) {
         if (DialUpService::isFailure(status->error)) {
-            // Redial comes with the redial dialog; until then a failure ends the attempt.
+            const QString text = service.errorText(status->error);
+            if (host.redialOption()) {
+                // The companion programs stay for the next attempt.
+                m_state.Redialing = true;
+                host.hangUp();
+                m_state.ConnectionSeen = false;
+                if (host.askRedial(text)) {
+                    host.dialAgain();
+                } else {
+                    m_state.Redialing = false;
+                    host.hangUp();
+                }
+                return false;
+            }
             host.hangUp();
             m_state.ConnectionSeen = false;
-            if (host.showErrorOption()) host.showError(service.errorText(status->error));
+            if (host.showErrorOption()) host.showError(text);
             return false;
         }
         if (status->connected && m_state.ConnectionSeen) {

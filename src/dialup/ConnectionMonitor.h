@@ -28,6 +28,7 @@ public:
         virtual ~Host() = default;
         // --- the options of the moment ---
         virtual bool showErrorOption() const = 0;  // "Fehlermeldungen anzeigen"
+        virtual bool redialOption() const = 0;     // "Wahlwiederholung"
         virtual bool autoMaxMinOption() const = 0; // "Fenster automatisch wiederherstellen und minimieren"
         // --- the window of the moment ---
         virtual bool mainHidden() const = 0;
@@ -41,6 +42,10 @@ public:
         virtual void startPrograms(int moment) = 0; // 0 at dialling, 1 after login
         virtual void playSignal(Signal signal) = 0;
         virtual void showError(const QString& text) = 0;
+        // The redial dialog with the error text: true to dial again (at once or
+        // when the countdown has run out), false when given up.
+        virtual bool askRedial(const QString& text) = 0;
+        virtual void dialAgain() = 0; // the last dialled entry once more
         // The watched connection's entry name becomes the call's connection name.
         virtual void setConnectionName(const QString& entryName) = 0;
         // The connection was noticed: "Verbinde...", red icon, counters reset.

@@ -9,8 +9,10 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionMonitor.cpp
 )
 target_sources(taktomat_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CompanionPrograms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialUpServiceFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmQryName.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrmRedial.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerSecretAgent.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetworkManagerService.cpp
 )

@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -36,6 +37,19 @@ bool pidFdEnded(int fd)
 {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+void sendSignal(qint64 pid, int fd, int sig)
+{
+    if (fd >= 0) {
+#ifdef SYS_pidfd_send_signal
+        // Fails with ESRCH when the program has ended: then nothing is signalled.
+        syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0u);
+#endif
+    } else {
+        // No pidfd on this kernel: the pid set is the only guard left.
+        ::kill(pid_t(pid), sig);
+    }
 }
 
 // Anything with a scheme ("https://", "mailto:") is a URL; the rest is a path.
@@ -86,17 +100,13 @@ void DesktopShellLauncher::terminate(qint64 pid)
     const auto it = m_started.find(pid);
     if (it == m_started.end()) return;
     const int fd = it->second;
-    if (fd >= 0) {
-#ifdef SYS_pidfd_send_signal
-        // Fails with ESRCH when the program has ended: then nothing is signalled.
-        syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0u);
-#endif
-        ::close(fd);
-    } else {
-        // No pidfd on this kernel: the pid set is the only guard left.
-        ::kill(pid_t(pid), SIGTERM);
-    }
     m_started.erase(it);
+    sendSignal(pid, fd, SIGTERM);
+    // The tick goes on meanwhile; a program that ignores the request is ended.
+    QTimer::singleShot(KillDelayMs, [pid, fd] {
+        if (fd < 0 || !pidFdEnded(fd)) sendSignal(pid, fd, SIGKILL);
+        if (fd >= 0) ::close(fd);
+    });
 }
 
 int DesktopShellLauncher::trackedCount()

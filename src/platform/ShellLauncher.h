@@ -25,7 +25,9 @@ public:
     // Starts a program; returns its process id, 0 when it could not be started.
     virtual qint64 startProgram(const QString& program, const QStringList& arguments,
                                 const QString& workingDirectory, WindowMode mode) = 0;
-    // Ends a program started by startProgram.
+    // Ends a program started by startProgram: asks it to end (SIGTERM) and
+    // ends it (SIGKILL) when it is still there three seconds later. Returns at
+    // once; the second step runs from the event loop.
     virtual void terminate(qint64 pid) = 0;
 
     static ShellLauncher& instance();
@@ -35,9 +37,9 @@ public:
 // programs. The window mode cannot be handed to a program portably on Linux
 // (each toolkit has its own switches, if any), so it is ignored.
 //
-// terminate() sends SIGTERM only to programs this launcher started and that are
-// still the same process: each start keeps a pidfd, so a pid that was reused by
-// an unrelated process after our program ended is never signalled.
+// terminate() signals only programs this launcher started and that are still
+// the same process: each start keeps a pidfd, so a pid that was reused by an
+// unrelated process after our program ended is never signalled.
 class DesktopShellLauncher : public ShellLauncher
 {
 public:
@@ -58,4 +60,8 @@ private:
     void forgetEnded();
 
     std::map<qint64, int> m_started; // pid -> pidfd (-1 where the kernel has none)
+
+public:
+    // How long a program may take to end after SIGTERM.
+    static constexpr int KillDelayMs = 3000;
 };

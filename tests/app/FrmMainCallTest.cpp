@@ -235,9 +235,9 @@ TEST_F(FrmMainTest, UnlimitedUnitFollowsTheZoneOfTheCall)
         SCOPED_TRACE(std::string(c.menuItem) + " / " + c.profileTariff);
         main.reset();
         TFrmMain& m = start();
-        TConnectionProfile p = profile::empty();
-        p[profile::TariffChoice] = QString::fromLatin1(c.profileTariff);
-        m.options().CbxConnections->addItem(QStringLiteral("Provider"), p);
+        TConnectionProfile p;
+        p.TariffChoice = QByteArray(c.profileTariff).toInt();
+        m.options().CbxConnections->addItem(QStringLiteral("Provider"), QVariant::fromValue(p));
         action(m, c.menuItem)->trigger();
         call(m).ConnectionName = QStringLiteral("Provider");
         m.ToggleCall();
@@ -485,10 +485,10 @@ TEST_F(FrmMainTest, ProfileZoneAppliesToConnectionCallsOnly)
 {
     TFrmMain& m = start();
     // A dial-up entry with a profile that meters it as T-Online with CityPlus.
-    TConnectionProfile p = profile::empty();
-    p[profile::TariffChoice] = QStringLiteral("13");
-    p[profile::LeadTime] = QStringLiteral("15");
-    m.options().CbxConnections->addItem(QStringLiteral("Provider"), p);
+    TConnectionProfile p;
+    p.TariffChoice = 13;
+    p.LeadTime = 15;
+    m.options().CbxConnections->addItem(QStringLiteral("Provider"), QVariant::fromValue(p));
     call(m).ConnectionName = QStringLiteral("provider"); // names compare ignoring case
     m.ToggleCall();
     EXPECT_EQ(call(m).Zone, tzTOnline);

@@ -375,19 +375,28 @@ TEST_F(FrmMainSettingsTest, ProfilesOfTheDialUpEntriesAreReadAndWrittenSectionBy
     TFrmMain& m = start();
     auto* entries = control<QComboBox>("CbxConnections");
     ASSERT_EQ(entries->count(), 3);
+    // The file's form of a profile; without a keyring the password is scrambled.
+    const auto values = [entries](int i) {
+        const auto p = entries->itemData(i).value<TConnectionProfile>();
+        return p.toValues(profile::scramblePassword(p.Password, profile::DefaultScrambleKey));
+    };
+    const auto setValues = [entries](int i, const QStringList& v) {
+        entries->setItemData(
+            i, QVariant::fromValue(TConnectionProfile::fromValues(v, profile::DefaultScrambleKey)));
+    };
     const QStringList stored = {"kennung", "x7", "3", "10", "t.LOG", "/bin/a", "1", "0", "1", "0"};
-    EXPECT_EQ(entries->itemData(0).toStringList(), stored);
-    EXPECT_EQ(entries->itemData(1).toStringList(), (QStringList{"~", "", "0", "0", "(Kontextmenü)"}));
-    EXPECT_EQ(entries->itemData(2).toStringList(), (QStringList{"", "", "0", "0", "(Kontextmenü)"}));
-    EXPECT_EQ(m.findProfile("t-online")->at(0), "kennung");
+    EXPECT_EQ(values(0), stored);
+    EXPECT_EQ(values(1), (QStringList{"~", "", "0", "0", "(Kontextmenü)"}));
+    EXPECT_EQ(values(2), (QStringList{"", "", "0", "0", "(Kontextmenü)"}));
+    EXPECT_EQ(m.findProfile("t-online")->UserId, "kennung");
     EXPECT_EQ(tickedZones(), QStringList{"MnuRegion50Zone"}) << "the entry's section is not the program's";
 
     // Cancel puts an edited profile back.
-    entries->setItemData(0, QStringList{"anders", "", "0", "0", "(Kontextmenü)"});
+    setValues(0, {"anders", "", "0", "0", "(Kontextmenü)"});
     m.LoadSettings(false);
-    EXPECT_EQ(entries->itemData(0).toStringList(), stored);
+    EXPECT_EQ(values(0), stored);
 
-    entries->setItemData(0, QStringList{"neu", "", "0", "0", "(Kontextmenü)"});
+    setValues(0, {"neu", "", "0", "0", "(Kontextmenü)"});
     m.SaveSettings();
     const IniDocument doc = IniDocument::load(iniPath());
     EXPECT_EQ(doc.readSection("T-Online"), (QStringList{"0=neu", "1=", "2=0", "3=0", "4=(Kontextmenü)"}));

@@ -38,8 +38,8 @@ public:
     void react(const Setting& s) override { events.push_back(QStringLiteral("%1()").arg(s.reaction)); }
     int entryCount() const override { return int(entries.size()); }
     QString entryName(int i) const override { return entries[size_t(i)].first; }
-    TConnectionProfile profile(int i) const override { return entries[size_t(i)].second; }
-    void setProfile(int i, const TConnectionProfile& p) override
+    ProfileValues profile(int i) const override { return entries[size_t(i)].second; }
+    void setProfile(int i, const ProfileValues& p) override
     {
         entries[size_t(i)].second = p;
         events.push_back(QStringLiteral("profile ") + entries[size_t(i)].first);
@@ -47,7 +47,7 @@ public:
 
     std::map<QString, QVariant> values;
     QSet<QString> disabled;
-    std::vector<std::pair<QString, TConnectionProfile>> entries;
+    std::vector<std::pair<QString, ProfileValues>> entries;
     std::vector<QString> events;
 };
 
@@ -212,7 +212,7 @@ TEST(SettingsTable, EveryKeyRoundTripsThroughTheFile)
     FakeHolders before;
     before.values = kChanged;
     before.entries = {{"T-Online", {"kennung", "x7", "3", "10", "a.LOG", "/bin/p", "1", "0", "1", "0"}},
-                      {"Arcor", profile::empty()}};
+                      {"Arcor", profile::emptyValues()}};
     // Every row that has a holder has a changed value above.
     for (const Setting& s : settings::table()) {
         if (s.holder && s.type != settings::Type::Profiles) {

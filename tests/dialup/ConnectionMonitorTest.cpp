@@ -14,6 +14,7 @@ class RecordingHost : public ConnectionMonitor::Host
 {
 public:
     bool showErrorOption() const override { return errorBox; }
+    bool redialOption() const override { return redial; }
     bool autoMaxMinOption() const override { return false; }
     bool mainHidden() const override { return false; }
     bool startStopEnabled() const override { return !shown; }
@@ -24,6 +25,12 @@ public:
     void startPrograms(int moment) override { log << QStringLiteral("programs%1").arg(moment); }
     void playSignal(Signal signal) override { log << QStringLiteral("signal%1").arg(int(signal)); }
     void showError(const QString& text) override { log << QStringLiteral("error:") + text; }
+    bool askRedial(const QString& text) override
+    {
+        log << QStringLiteral("redial:") + text;
+        return redialAnswer;
+    }
+    void dialAgain() override { log << "dialAgain"; }
     void setConnectionName(const QString& entryName) override { log << QStringLiteral("name:") + entryName; }
     void showConnecting() override { log << "connecting"; }
     void showLoggedIn() override { log << "loggedIn"; }
@@ -36,6 +43,8 @@ public:
     }
 
     bool errorBox = true;
+    bool redial = false;
+    bool redialAnswer = true;
     bool shown = false;
     QStringList log;
 };
@@ -102,6 +111,44 @@ TEST(ConnectionMonitor, AFailureHangsUpBeforeItIsReported)
     host.log.clear();
     monitor.poll(service, host);
     EXPECT_EQ(host.log, QStringList({"name:Besetzt", "programs0", "connecting"}));
+}
+
+// The hang-ups of a redial keep the companion programs (Redialing is set), the
+// hang-up of a cancelled one closes them; the second attempt starts only the
+// programs of the login.
+TEST(ConnectionMonitor, ARedialKeepsTheProgramsUntilItIsGivenUp)
+{
+    for (const bool dialAgain : {true, false}) {
+        SCOPED_TRACE(dialAgain ? "dial again" : "cancel");
+        FakeDialUpService service;
+        service.add(QStringLiteral("Besetzt"));
+        RecordingHost host;
+        host.redial = true;
+        host.redialAnswer = dialAgain;
+        ConnectionMonitor monitor;
+        monitor.poll(service, host);
+        service.setError(QStringLiteral("Besetzt"), DialUpError::LineBusy);
+        host.log.clear();
+        EXPECT_FALSE(monitor.poll(service, host));
+        if (dialAgain) {
+            EXPECT_EQ(host.log, QStringList({"hangUp", "redial:Die Leitung ist besetzt.", "dialAgain"}));
+            EXPECT_TRUE(monitor.state().Redialing);
+            service.lines.clear();
+            service.add(QStringLiteral("Besetzt"));
+            host.log.clear();
+            monitor.poll(service, host);
+            EXPECT_EQ(host.log, QStringList({"name:Besetzt", "connecting"})) << "no second start at dialling";
+            service.setConnected(QStringLiteral("Besetzt"));
+            host.log.clear();
+            EXPECT_TRUE(monitor.poll(service, host));
+            EXPECT_EQ(host.log, QStringList({"programs1", "signal2", "loggedIn"}));
+            EXPECT_FALSE(monitor.state().Redialing);
+        } else {
+            EXPECT_EQ(host.log, QStringList({"hangUp", "redial:Die Leitung ist besetzt.", "hangUp"}));
+            EXPECT_FALSE(monitor.state().Redialing);
+        }
+        EXPECT_FALSE(host.log.contains("error:Die Leitung ist besetzt.")) << "the dialog says it, no box";
+    }
 }
 
 TEST(ConnectionMonitor, AConnectionGoneBeforeItsStatusCountsAsNotListed)

@@ -77,7 +77,7 @@ TEST_F(FrmMainDialUpTest, TheEntriesAreListedWithEmptyProfilesAndADialMenu)
     EXPECT_EQ(list->itemText(0), QStringLiteral("T-Online"));
     EXPECT_EQ(list->itemText(2), QStringLiteral("Besetzt"));
     EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(list->itemData(1).toStringList(), profile::empty());
+    EXPECT_EQ(list->itemData(1).value<TConnectionProfile>(), TConnectionProfile());
     EXPECT_TRUE(m.options().TabConnections->isEnabled());
     EXPECT_TRUE(m.options().ChkAutomatik->isEnabled());
 
@@ -220,7 +220,7 @@ TEST_F(FrmMainDialUpTest, AFailedAttemptIsHungUpAndReportedWhenWanted)
         TFrmMain& m = start();
         soundSignals();
         m.options().ChkShowError->setChecked(showError);
-        m.options().ChkRedial->setChecked(true); // no redial yet: the attempt is given up
+        m.options().ChkRedial->setChecked(false); // without redial the attempt is given up
         service.dial(QStringLiteral("Besetzt"), {}, {});
         tick();
         EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Verbinde..."));

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -78,6 +80,30 @@ TEST_F(ShellLauncherTest, TerminateEndsAProgramItStarted)
     launcher.terminate(pid);
     EXPECT_TRUE(eventually([&] { return !processRuns(pid); }));
     EXPECT_EQ(launcher.trackedCount(), 0);
+}
+
+TEST_F(ShellLauncherTest, AProgramThatIgnoresTheRequestToEndIsEnded)
+{
+    QFile script(dir.filePath(QStringLiteral("stur")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntrap '' TERM\necho bereit > bereit\nwhile :; do sleep 0.1; done\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    const qint64 pid = start(script.fileName(), {}, dir.path());
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(eventually([&] { return QFile::exists(dir.filePath(QStringLiteral("bereit"))); }));
+    QElapsedTimer waited;
+    waited.start();
+    launcher.terminate(pid); // returns at once; the rest runs from the event loop
+    EXPECT_LT(waited.elapsed(), 1000);
+    QCoreApplication::processEvents();
+    QThread::msleep(500);
+    EXPECT_TRUE(processRuns(pid)) << "SIGTERM is ignored";
+    EXPECT_TRUE(eventually([&] {
+        QCoreApplication::processEvents();
+        return !processRuns(pid);
+    }));
+    EXPECT_GE(waited.elapsed(), DesktopShellLauncher::KillDelayMs - 50);
 }
 
 TEST_F(ShellLauncherTest, TerminateLeavesProcessesItDidNotStartAlone)
