@@ -41,16 +41,19 @@ QString entryName(int i)
     return QStringLiteral("Provider %1").arg(i + 1, 2, 10, QLatin1Char('0'));
 }
 
-// A profile as the options dialog builds it: user id, scrambled password,
-// tariff choice, lead time, log file, then five values per companion program.
+// A profile as the options dialog builds it: user id, password, tariff choice,
+// lead time, log file and three companion programs.
 TConnectionProfile benchProfile(int i)
 {
-    TConnectionProfile p = {QStringLiteral("kunde%1@provider.de").arg(i), QStringLiteral("Xq3#v9Lm%1").arg(i),
-                            QStringLiteral("3"), QStringLiteral("10"),
-                            QStringLiteral("Provider%1.LOG").arg(i)};
+    TConnectionProfile p;
+    p.UserId = QStringLiteral("kunde%1@provider.de").arg(i);
+    p.Password = QStringLiteral("Xq3#v9Lm%1").arg(i);
+    p.TariffChoice = 3;
+    p.LeadTime = 10;
+    p.LogFile = QStringLiteral("Provider%1.LOG").arg(i);
     for (int k = 0; k < kPrograms; ++k)
-        p << QStringLiteral("/usr/bin/begleiter-%1-%2").arg(i).arg(k) << QStringLiteral("1")
-          << QStringLiteral("0") << QStringLiteral("1") << QStringLiteral("--ruhig --profil=%1").arg(k);
+        p.Programs.push_back({QStringLiteral("/usr/bin/begleiter-%1-%2").arg(i).arg(k), 1, 0, true,
+                              QStringLiteral("--ruhig --profil=%1").arg(k)});
     return p;
 }
 
@@ -71,7 +74,7 @@ public:
         timer(*main, "Timer1")->stop();
         auto* entries = control<QComboBox>(*main, "CbxConnections");
         for (int i = 0; i < entries->count(); ++i)
-            entries->setItemData(i, benchProfile(i));
+            entries->setItemData(i, QVariant::fromValue(benchProfile(i)));
         main->SaveSettings();
     }
     ~Program()
