@@ -20,6 +20,7 @@
 
 #include "config/IniFile.h"
 #include "log/FrmAbk.h"
+#include "log/LogFiles.h"
 #include "log/LogDeletion.h"
 #include "log/LogLine.h"
 #include "log/LogPrint.h"
@@ -422,7 +423,7 @@ void TFrmLog::BtnChangeLogClick()
 
 void TFrmLog::LogPopupItemClick(QAction* item)
 {
-    ViewedFile = m_setup.logFolder + item->data().toString() + QStringLiteral(".LOG");
+    ViewedFile = logFilePath(m_setup.logFolder, item->data().toString());
     if (LoadLog()) SelectRows(1, m_table.rowCount() - 1);
 }
 
