@@ -215,42 +215,6 @@ TEST_F(FrmMainTest, TOnlineInterimFileAtAUnitStepHoldsWhatTheWindowShows)
         << readAll(dir.filePath("taktomat.ERR")).toStdString();
 }
 
-// "ewig" belongs to the zone the call is metered in: the profile's zone for a
-// connection whose profile names one, else the menu's.
-TEST_F(FrmMainTest, UnlimitedUnitFollowsTheZoneOfTheCall)
-{
-    struct Case
-    {
-        const char* menuItem;
-        const char* profileTariff; // CbxTarif index
-        bool unlimited;
-        const char* amountAfterTwoMinutes;
-    };
-    const Case cases[] = {
-        {"MnuWU82", "12", false, "0,39"},   // profile T-Online: 2 units (step at 1:30) and 3 started minutes
-        {"MnuCityZone", "4", true, "0,12"}, // profile 01802: one unit for ever
-        {"MnuWU82", "0", true, "0,12"},     // the profile leaves the zone to the menu
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.menuItem) + " / " + c.profileTariff);
-        main.reset();
-        TFrmMain& m = start();
-        TConnectionProfile p;
-        p.TariffChoice = QByteArray(c.profileTariff).toInt();
-        m.options().CbxConnections->addItem(QStringLiteral("Provider"), QVariant::fromValue(p));
-        action(m, c.menuItem)->trigger();
-        call(m).ConnectionName = QStringLiteral("Provider");
-        m.ToggleCall();
-        // No dial-up service keeps a connection up here; metered like a call by
-        // hand from now on, so the tick does not end it.
-        call(m).ManualCall = true;
-        ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:02:00"; }));
-        EXPECT_EQ(label(m, "LblCountDown")->text() == QLatin1String("ewig"), c.unlimited)
-            << label(m, "LblCountDown")->text().toStdString();
-        EXPECT_EQ(label(m, "LblBetrag")->text(), QLatin1String(c.amountAfterTwoMinutes));
-    }
-}
-
 TEST_F(FrmMainTest, ServiceNumber01802RunsForever)
 {
     TFrmMain& m = start();

@@ -334,4 +334,41 @@ TEST_F(FrmMainDialUpTest, VerbindungBeendenHangsUpAndTheNextPollEndsTheCall)
     EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
 }
 
+// "ewig" belongs to the zone the connection is metered in: the profile's zone
+// when its profile names one, else the menu's.
+TEST_F(FrmMainDialUpTest, UnlimitedUnitFollowsTheZoneOfTheConnection)
+{
+    struct Case
+    {
+        const char* menuItem;
+        int profileTariff; // CbxTarif index
+        bool unlimited;
+        const char* amountAfterTwoMinutes;
+    };
+    const Case cases[] = {
+        {"MnuWU82", 12, false, "0,39"},   // profile T-Online: 2 units (step at 1:30), 3 started minutes
+        {"MnuCityZone", 4, true, "0,12"}, // profile 01802: one unit for ever
+        {"MnuWU82", 0, true, "0,12"},     // the profile leaves the zone to the menu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.menuItem) + " / " + std::to_string(c.profileTariff));
+        main.reset();
+        ASSERT_EQ(sim({"init"}), 0);
+        ASSERT_EQ(sim({"up", "T-Online"}), 0);
+        TFrmMain& m = start();
+        QComboBox* entries = m.options().CbxConnections;
+        const int index = entries->findText(QStringLiteral("T-Online"));
+        ASSERT_GE(index, 0);
+        TConnectionProfile p = entries->itemData(index).value<TConnectionProfile>();
+        p.TariffChoice = c.profileTariff;
+        entries->setItemData(index, QVariant::fromValue(p));
+        action(m, c.menuItem)->trigger();
+        ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 5));
+        ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:02:00"; }, 200));
+        EXPECT_EQ(label(m, "LblCountDown")->text() == QLatin1String("ewig"), c.unlimited)
+            << label(m, "LblCountDown")->text().toStdString();
+        EXPECT_EQ(label(m, "LblBetrag")->text(), QLatin1String(c.amountAfterTwoMinutes));
+    }
+}
+
 } // namespace
