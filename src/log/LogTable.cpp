@@ -24,65 +24,68 @@ ConversionError notConverted(QStringView text, const char* what)
 
 // Fast readings of the fields as the writer writes them; anything else is left
 // to the general parsers, which decide what converts.
-bool digit(char c)
+inline unsigned digitAt(const char* p, int i)
 {
-    return c >= '0' && c <= '9';
+    return unsigned(static_cast<unsigned char>(p[i])) - unsigned('0'); // above 9 when no digit
 }
 
-std::optional<int> quickSeconds(QByteArrayView f)
+// "hh:mm:ss" at p.
+inline bool quickSeconds(const char* p, int* seconds)
 {
-    if (f.size() != 8 || f[2] != ':' || f[5] != ':') return std::nullopt;
-    for (int i : {0, 1, 3, 4, 6, 7})
-        if (!digit(f[i])) return std::nullopt;
-    const int h = (f[0] - '0') * 10 + (f[1] - '0'), m = (f[3] - '0') * 10 + (f[4] - '0'),
-              s = (f[6] - '0') * 10 + (f[7] - '0');
-    if (h > 23 || m > 59 || s > 59) return std::nullopt;
-    return h * 3600 + m * 60 + s;
+    if (p[2] != ':' || p[5] != ':') return false;
+    const unsigned h1 = digitAt(p, 0), h2 = digitAt(p, 1), m1 = digitAt(p, 3), m2 = digitAt(p, 4),
+                   s1 = digitAt(p, 6), s2 = digitAt(p, 7);
+    if ((h1 | h2 | m1 | m2 | s1 | s2) > 9) return false;
+    const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
+    if (h > 23 || m > 59 || s > 59) return false;
+    *seconds = int(h * 3600 + m * 60 + s);
+    return true;
 }
 
-// Leading blanks, then digits and at most one decimal comma; the value as
+// Blanks, then digits, with one decimal comma among them where allowed: the
 // whole digits and the number of decimals.
-bool quickDigits(QByteArrayView f, long long* value, int* decimals, bool commaAllowed)
+inline bool quickDigits(const char* p, int size, bool commaAllowed, long long* value, int* decimals)
 {
-    qsizetype i = 0;
-    while (i < f.size() && f[i] == ' ')
+    int i = 0;
+    while (i < size && p[i] == ' ')
         ++i;
-    if (i == f.size()) return false;
     long long v = 0;
-    int d = -1, count = 0;
-    for (; i < f.size(); ++i) {
-        if (f[i] == ',' && commaAllowed && d < 0) {
+    int digits = 0, d = -1;
+    for (; i < size; ++i) {
+        if (p[i] == ',' && commaAllowed && d < 0) {
             d = 0;
             continue;
         }
-        if (!digit(f[i])) return false;
-        v = v * 10 + (f[i] - '0');
-        ++count;
+        const unsigned c = digitAt(p, i);
+        if (c > 9) return false;
+        v = v * 10 + c;
+        ++digits;
         if (d >= 0) ++d;
     }
-    if (count == 0 || d == 0) return false;
+    if (digits == 0 || d == 0) return false;
     *value = v;
     *decimals = d < 0 ? 0 : d;
     return true;
 }
 
-std::optional<int> quickInt(QByteArrayView f)
+// Online time, units and cost of an entry line of the writer's form.
+inline bool quickFields(QByteArrayView line, int* seconds, int* units, double* cost)
 {
-    long long v = 0;
-    int d = 0;
-    if (f.size() > 9 || !quickDigits(f, &v, &d, false)) return std::nullopt;
-    return int(v);
-}
-
-std::optional<double> quickDecimal(QByteArrayView f)
-{
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    long long v = 0;
-    int d = 0;
-    if (f.size() > 15 || !quickDigits(f, &v, &d, true)) return std::nullopt;
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    const LogColumn dauer = LogColumns[FieldDauer], ge = LogColumns[FieldGE], dm = LogColumns[FieldDM];
+    if (line.size() < dm.first - 1 + dm.length) return false;
+    const char* p = line.data();
+    long long u = 0, c = 0;
+    int noDecimals = 0, decimals = 0;
+    if (!quickSeconds(p + dauer.first - 1, seconds) ||
+        !quickDigits(p + ge.first - 1, ge.length, false, &u, &noDecimals) ||
+        !quickDigits(p + dm.first - 1, dm.length, true, &c, &decimals))
+        return false;
+    *units = int(u);
     // Whole digits over a power of ten are both exact, so the one rounding of the
     // division gives the double nearest to the decimal number.
-    return double(v) / kPowers[d];
+    *cost = double(c) / kPowers[decimals];
+    return true;
 }
 
 } // namespace
@@ -205,13 +208,13 @@ std::variant<LogTotals, ConversionError> sumRows(const LogTable& table, int firs
         std::optional<int> seconds, units;
         std::optional<double> cost;
         // The fields as the writer writes them, read straight from the bytes.
-        if (const std::optional<QByteArrayView> bytes = table.asciiRow(row); bytes && bytes->size() >= 56) {
-            const auto at = [&](int column) {
-                return bytes->sliced(LogColumns[column].first - 1, LogColumns[column].length);
-            };
-            seconds = quickSeconds(at(FieldDauer));
-            units = quickInt(at(FieldGE));
-            cost = quickDecimal(at(FieldDM));
+        int sec = 0, u = 0;
+        double c = 0;
+        if (const std::optional<QByteArrayView> bytes = table.asciiRow(row);
+            bytes && quickFields(*bytes, &sec, &u, &c)) {
+            seconds = sec;
+            units = u;
+            cost = c;
         }
         // Anything else is for the general parsers to decide.
         if (!seconds) {
