@@ -18,6 +18,7 @@
 #include "shell/TitleBarDisplay.h"
 #include "tariff/TariffDecision.h"
 
+class IniDocument;
 class LogFileList;
 class MonitorHost;
 class QAction;
@@ -146,6 +147,8 @@ private:
     void setStayOnTop(bool onTop);
     SettingsBinder settingsHolders(); // FrmMainSettings.cpp
     void settingsUnreadable();
+    int scrambleKey(const IniDocument& doc);
+    void loadPasswords(); // the keyring's passwords of profiles whose file holds none
 
     // --- state ---
     TCallState Call;

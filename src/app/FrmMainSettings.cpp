@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMenu>
 
 #include "config/FrmOptions.h"
@@ -15,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/SecretStore.h"
 #include "tariff/FrmTarif.h"
 
 SettingsBinder TFrmMain::settingsHolders()
@@ -57,6 +60,7 @@ void TFrmMain::LoadSettings(bool full)
     if (full) QCoreApplication::processEvents();
     const IniDocument doc = IniDocument::load(IniFileName);
     SettingsBinder holders = settingsHolders();
+    holders.setScrambleKey(scrambleKey(doc));
     if (doc.status() == IniDocument::Status::Unreadable ||
         !settings::load(doc, full, datetime::toQDate(Clock::instance().today()), holders).ok) {
         settingsUnreadable();
@@ -73,6 +77,33 @@ void TFrmMain::LoadSettings(bool full)
         return;
     }
     CityPlusQuota = *quota;
+    loadPasswords();
+}
+
+int TFrmMain::scrambleKey(const IniDocument& doc)
+{
+    // The file's scrambled passwords and their key; the keyring needs neither.
+    return fmt::parseInt(doc.readString(QStringLiteral("Konfiguration"), QStringLiteral("PasswortSchluessel"),
+                                        QString::number(profile::DefaultScrambleKey)))
+        .value_or(profile::DefaultScrambleKey);
+}
+
+void TFrmMain::loadPasswords()
+{
+    QComboBox* entries = FrmOptions->CbxConnections;
+    if (entries->count() == 0) return;
+    SecretStore& store = SecretStore::instance();
+    for (int i = 0; i < entries->count(); ++i) {
+        auto p = entries->itemData(i).value<TConnectionProfile>();
+        // A password still in the file (an older file, or no keyring at the last
+        // save) is the newer one; it moves into the keyring at the next save.
+        if (!p.Password.isEmpty()) continue;
+        if (const std::optional<QString> secret = store.read(entries->itemText(i))) {
+            p.Password = *secret;
+            entries->setItemData(i, QVariant::fromValue(p));
+        }
+    }
+    FrmOptions->LblPasswordStore->setVisible(!store.available());
 }
 
 void TFrmMain::settingsUnreadable()
@@ -91,9 +122,26 @@ void TFrmMain::SaveSettings()
 {
     if (m_settingsUnreadable) return;
     IniDocument doc = IniDocument::load(IniFileName);
-    settings::save(doc, datetime::toQDate(Clock::instance().today()), settingsHolders());
+    SettingsBinder holders = settingsHolders();
+    const int key = scrambleKey(doc);
+    holders.setScrambleKey(key);
+    // Passwords go to the keyring; the file keeps them only where none takes them.
+    bool passwordInFile = false;
+    SecretStore& store = SecretStore::instance();
+    holders.setStoredPassword([&](int i, const TConnectionProfile& p) {
+        const QString entry = FrmOptions->CbxConnections->itemText(i);
+        if (p.Password.isEmpty()) {
+            store.remove(entry);
+            return QString();
+        }
+        if (store.write(entry, p.Password)) return QString();
+        passwordInFile = true;
+        return profile::scramblePassword(p.Password, key);
+    });
+    settings::save(doc, datetime::toQDate(Clock::instance().today()), holders);
+    if (passwordInFile) FrmOptions->LblPasswordStore->setVisible(true);
     // One replacement of the whole file: a refused write leaves it as it was.
-    if (!doc.save(IniFileName))
+    if (!doc.save(IniFileName, passwordInFile))
         Dialogs::instance().message(this, Dialogs::Icon::Error,
                                     QStringLiteral("Fehler beim Schreiben der Inidatei!"));
 }

@@ -449,6 +449,11 @@ void TFrmOptions::buildConnectionsTab()
     e->addLayout(lead, 4, 1, 1, 2);
     e->addWidget(label(QStringLiteral("Logdatei:"), entry), 5, 0);
     e->addWidget(CbxLogdatei, 5, 1, 1, 2);
+    LblPasswordStore =
+        named(label(QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert."), entry),
+              "LblPasswordStore");
+    LblPasswordStore->setVisible(false);
+    e->addWidget(LblPasswordStore, 6, 0, 1, 3);
     e->setColumnStretch(1, 1);
     v->addWidget(entry);
 

@@ -87,6 +87,8 @@ public:
     QCheckBox* ChkCloseApps = nullptr;
     QLabel* LblParameter = nullptr;
     QLineEdit* EdtParameter = nullptr;
+    // Shown when no keyring takes the passwords.
+    QLabel* LblPasswordStore = nullptr;
     QCheckBox* ChkAutomatik = nullptr;
     QCheckBox* ChkAutoMaxMin = nullptr;
     QCheckBox* ChkBeenden = nullptr;

@@ -256,9 +256,11 @@ QString IniDocument::text() const
     return t;
 }
 
-bool IniDocument::save(const QString& path)
+bool IniDocument::save(const QString& path, bool ownerOnly)
 {
     if (m_status == Status::Unreadable) return false;
+    const QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (ownerOnly && QFile::exists(path) && !QFile::setPermissions(path, privateFile)) return false;
     if (!m_changed) return true;
     const QByteArray data = textcodec::encode(text());
     // A save rewrites every key, mostly with the value it already has: an
@@ -272,6 +274,10 @@ bool IniDocument::save(const QString& path)
     // complete: a crash or a full disk never leaves half a settings file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    if (ownerOnly && !file.setPermissions(privateFile)) {
+        file.cancelWriting();
+        return false;
+    }
     // commit() does not notice a failed flush of buffered data (a disk full
     // halfway through), so the data is pushed out and synced here first.
     if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {

@@ -66,7 +66,9 @@ public:
     // synced and renamed over it. Nothing is written when nothing changed or the
     // bytes are those already on disk. False when the document could not be
     // read or the file could not be replaced; the old file then stays as it was.
-    bool save(const QString& path);
+    // ownerOnly: the file is written readable by its owner only (it holds a
+    // secret), also when its text has not changed.
+    bool save(const QString& path, bool ownerOnly = false);
 
     // The name under which a section or key is stored and looked up: line
     // breaks become blanks, blanks around it go.

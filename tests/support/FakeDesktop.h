@@ -9,6 +9,7 @@
 #pragma GCC diagnostic pop
 #include "support/FakeForeignTitleBar.h"
 #include "support/FakePrintSpooler.h"
+#include "support/FakeSecretStore.h"
 #include "support/FakeShellLauncher.h"
 #include "support/FakeSignalPlayer.h"
 #include "support/FakeTrayBackend.h"
@@ -23,5 +24,6 @@ struct FakeDesktop
     FakeShellLauncher launcher;
     FakeForeignTitleBar titles;
     FakePrintSpooler printers;
+    FakeSecretStore secrets;
     FakeTrayBackend tray;
 };

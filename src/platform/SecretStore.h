@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "platform/Replaceable.h"
+
+// The desktop's keyring, holding one secret per key under the program's name.
+// Every call returns within a few seconds at most: a keyring that does not
+// answer in time counts as absent for the rest of the run, so the program
+// never waits on it twice.
+class SecretStore : public Replaceable<SecretStore>
+{
+public:
+    virtual ~SecretStore();
+    // The stored secret; nullopt when there is none or no keyring answers.
+    virtual std::optional<QString> read(const QString& key) = 0;
+    // False when no keyring took it.
+    virtual bool write(const QString& key, const QString& secret) = 0;
+    // Forgets the key's secret; nothing stored is no failure.
+    virtual bool remove(const QString& key) = 0;
+    // Whether a keyring answered the calls so far (asks it once when nothing
+    // has been asked yet).
+    virtual bool available() = 0;
+
+    static SecretStore& instance();
+};
+
+// The Secret Service (GNOME keyring, KWallet, ...) through QtKeychain. Its jobs
+// are asynchronous; each call here waits for its job in a local event loop that
+// keeps painting and timers going but holds back the user's input, bounded by
+// TimeoutMs.
+class KeychainSecretStore : public SecretStore
+{
+public:
+    static constexpr int TimeoutMs = 5000;
+
+    std::optional<QString> read(const QString& key) override;
+    bool write(const QString& key, const QString& secret) override;
+    bool remove(const QString& key) override;
+    bool available() override;
+
+private:
+    enum class State
+    {
+        Unknown,
+        Answers,
+        Absent
+    };
+    State m_state = State::Unknown;
+};
