@@ -12,6 +12,7 @@ if [ -z "${TAKTOMAT_DIALUP:-}" ] &&
   ! dbus-send --system --print-reply --reply-timeout=2000 --dest=org.freedesktop.NetworkManager \
     /org/freedesktop/NetworkManager org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1; then
   folder=${TAKTOMAT_HOME:-$bin}
+  mkdir -p "$folder" # the program makes TAKTOMAT_HOME too, but only once it runs
   state="$(cd "$folder" && pwd)/taktomat.SIM"
   [ -f "$state" ] || "$bin/taktomat-dialsim" "$state" init >/dev/null
   dialsim="$(cd "$bin" && pwd)/taktomat-dialsim"
