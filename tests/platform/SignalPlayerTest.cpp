@@ -7,9 +7,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QtEndian>
+
+#include "support/Polling.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(QtSignalPlayerTest, ReportsAFailureTheDecoderFindsOnlyLater)
     ASSERT_TRUE(QtSignalPlayer::isPlayableWave(path));
     int failures = 0;
     ASSERT_TRUE(player.playFile(path, [&] { ++failures; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 5000));
+    EXPECT_TRUE(eventually([&] { return failures > 0; }, 5s));
     EXPECT_EQ(failures, 1);
 
     // A sound that is cut off before its verdict reports nothing; the one that

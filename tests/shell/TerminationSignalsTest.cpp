@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
+#include "support/Polling.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(TerminationSignals, EachSignalArrivesInTheEventLoop)
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         ASSERT_EQ(std::raise(sig), 0);
         ++expected;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return received == expected; }, 5000)) << sig;
+        EXPECT_TRUE(eventually([&] { return received == expected; }, 5s)) << sig;
     }
 }
 
