@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 
 #include "platform/Formats.h"
 
@@ -269,8 +270,18 @@ void save(IniDocument& doc, const QDate& today, const Holders& holders)
 {
     for (const Setting& s : table()) {
         if (s.type == Type::Profiles) {
-            for (int i = 0; i < holders.entryCount(); ++i)
-                writeProfile(doc, holders.entryName(i), holders.profile(i));
+            // Names that differ only in letter case share a section, and the
+            // program uses the first entry's profile for both: a later one
+            // written over it would take the first one's profile away at the
+            // next start.
+            QSet<QString> written;
+            for (int i = 0; i < holders.entryCount(); ++i) {
+                const QString name = holders.entryName(i);
+                const QString section = profileSection(name).toCaseFolded();
+                if (written.contains(section)) continue;
+                written.insert(section);
+                writeProfile(doc, name, holders.profile(i));
+            }
             continue;
         }
         const QString section = sectionOf(s);

@@ -473,6 +473,26 @@ TEST(SettingsProfiles, EntriesNamedLikeTheProgramsSectionsAreKeptApart)
     EXPECT_EQ(back.entries, h.entries);
 }
 
+TEST(SettingsProfiles, NamesDifferingInCaseKeepTheFirstEntrysProfile)
+{
+    // Both names share one section; lookups by name find the first entry.
+    FakeHolders h;
+    h.values = kDefaults;
+    h.entries = {{"T-Online", {"kennung", "pw", "12", "7", "Privat"}},
+                 {"Uni Regio", {"u", "", "2", "0", "(Kontextmenü)"}},
+                 {"t-online", {"", "", "0", "0", "(Kontextmenü)"}}};
+    IniDocument doc = documentOf(""sv);
+    settings::save(doc, kToday, h);
+    EXPECT_EQ(doc.readSection("T-Online"), (QStringList{"0=kennung", "1=pw", "2=12", "3=7", "4=Privat"}));
+
+    FakeHolders back;
+    back.entries = {{"T-Online", {}}, {"Uni Regio", {}}, {"t-online", {}}};
+    ASSERT_TRUE(settings::load(doc, false, kToday, back).ok);
+    EXPECT_EQ(back.entries[0].second, h.entries[0].second);
+    EXPECT_EQ(back.entries[1].second, h.entries[1].second);
+    EXPECT_EQ(back.entries[2].second, h.entries[0].second);
+}
+
 } // namespace
 
 // --- damaged files -------------------------------------------------------------
