@@ -102,8 +102,9 @@ void DesktopShellLauncher::terminate(qint64 pid)
     const int fd = it->second;
     m_started.erase(it);
     sendSignal(pid, fd, SIGTERM);
-    // The tick goes on meanwhile; a program that ignores the request is ended.
-    QTimer::singleShot(KillDelayMs, [pid, fd] {
+    // The tick goes on meanwhile; a program that ignores the request is ended,
+    // not before the delay is up (a coarse timer may fire 5 % early).
+    QTimer::singleShot(KillDelayMs, Qt::PreciseTimer, [pid, fd] {
         if (fd < 0 || !pidFdEnded(fd)) sendSignal(pid, fd, SIGKILL);
         if (fd >= 0) ::close(fd);
     });
