@@ -45,8 +45,9 @@ TEST_F(DialUpOnDesktop, AConnectionFromOutsideIsMeteredAndLoggedWithItsName)
     ASSERT_EQ(dialsim({"up", "Uni Regio"}, &why), 0) << qPrintable(why);
     // Noticed on one tick, logged in on the next: the call's interim file appears.
     ASSERT_TRUE(eventually([&] { return program->exists(kInterim); })) << "the connection started no call";
-    const QByteArray running = program->read(kLog);
-    EXPECT_FALSE(running.endsWith("\r\n")) << "the running call's opening part ends the log";
+    // The interim file is written just before the opening part reaches the log.
+    EXPECT_TRUE(eventually([&] { return !program->read(kLog).endsWith("\r\n"); }))
+        << "the running call's opening part ends the log";
 
     ASSERT_EQ(dialsim({"down", "Uni Regio"}, &why), 0) << qPrintable(why);
     ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); })) << "the end stopped no call";

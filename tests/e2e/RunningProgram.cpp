@@ -54,11 +54,12 @@ bool RunningProgram::launch(QString* why)
     // English weekday names, so the log line's opening part reads "Tu.".
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // Without a session bus libdbus would start one for the display, which
-    // outlives the test; the tray icon then uses XEmbed all the same.
-    if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                   QStringLiteral("unix:path=") + m_runtime.path() + QStringLiteral("/no-session-bus"));
+    // A session bus that does not answer: the developer's own bus would hand the
+    // program their keyring and their desktop's tray, and without any address
+    // libdbus would start a bus for the display that outlives the test. The tray
+    // icon uses XEmbed as on CI; a test may still give a bus of its own.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + m_runtime.path() + QStringLiteral("/no-session-bus"));
     for (auto it = m_setup.environment.cbegin(); it != m_setup.environment.cend(); ++it) {
         if (it.value().isEmpty())
             env.remove(it.key());
