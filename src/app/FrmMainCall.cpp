@@ -74,7 +74,8 @@ void TFrmMain::ToggleCall()
     for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200),
                        MnuService->menuAction(), MnuSonder->menuAction(), MnuLogDateien->menuAction()})
         a->setEnabled(idle);
-    if (Call.ManualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle);
+    if (Call.ManualCall && ConnectMenuItem)
+        ConnectMenuItem->setEnabled(idle && FrmOptions->ChkAutomatik->isChecked());
 }
 
 void TFrmMain::BtnStartStopClick(QObject* sender)

@@ -71,9 +71,9 @@ void TFrmMain::FormCreate()
     FrmOptions = new TFrmOptions(this);
     FrmTarif = new TFrmTarif(this);
     connect(FrmOptions, &TFrmOptions::ausblendenChanged, this, &TFrmMain::ChkAusblendenClick);
-    // Dialling belongs to dial-up monitoring.
+    // Dialling belongs to dial-up monitoring, and never interrupts a manual call.
     connect(FrmOptions, &TFrmOptions::automatikChanged, this, [this](bool on) {
-        if (ConnectMenuItem) ConnectMenuItem->setEnabled(on);
+        if (ConnectMenuItem) ConnectMenuItem->setEnabled(on && !(Call.Online && Call.ManualCall));
     });
     // Switching the title display off gives the foreign window its title back at once.
     connect(FrmOptions->ChkWindowDisplay, &QCheckBox::toggled, this, [this](bool on) {

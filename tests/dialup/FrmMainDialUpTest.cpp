@@ -211,6 +211,26 @@ TEST_F(FrmMainDialUpTest, WithMonitoringOffConnectionsAreNotLookedAt)
     EXPECT_EQ(topMenuItem(), QStringLiteral("ConnectMenuItem"));
 }
 
+TEST_F(FrmMainDialUpTest, NoDiallingDuringAManualCallWhateverMonitoringSays)
+{
+    TFrmMain& m = start();
+    action(m, "MnuManuellStarten")->trigger();
+    ASSERT_TRUE(call(m).ManualCall);
+    EXPECT_FALSE(connectItem()->isEnabled());
+    // Cancel in the options reads the box back, which runs its reaction too.
+    m.options().ChkAutomatik->setChecked(false);
+    m.options().ChkAutomatik->setChecked(true);
+    EXPECT_FALSE(connectItem()->isEnabled());
+    action(m, "MnuManuellStarten")->trigger();
+    EXPECT_TRUE(connectItem()->isEnabled());
+    m.options().ChkAutomatik->setChecked(false);
+    EXPECT_FALSE(connectItem()->isEnabled());
+    // Without monitoring a dialled connection would go unmetered.
+    action(m, "MnuManuellStarten")->trigger();
+    action(m, "MnuManuellStarten")->trigger();
+    EXPECT_FALSE(connectItem()->isEnabled());
+}
+
 TEST_F(FrmMainDialUpTest, AFailedAttemptIsHungUpAndReportedWhenWanted)
 {
     for (const bool showError : {true, false}) {
