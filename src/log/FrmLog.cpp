@@ -372,6 +372,9 @@ void TFrmLog::UpdateSummary()
     EdtDDauer->setText(s.dDauer);
     EdtDEinheiten->setText(s.dEinheiten);
     EdtDDM->setText(s.dDM);
+    // A text too long for its field shows its start, not its last digits.
+    for (QLineEdit* e : {EdtDauer, EdtEinheiten, EdtDM, EdtEintraege, EdtDDauer, EdtDEinheiten, EdtDDM})
+        e->setCursorPosition(0);
 }
 
 QString TFrmLog::dateText(const QLineEdit* edit) const

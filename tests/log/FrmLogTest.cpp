@@ -195,6 +195,17 @@ TEST_F(FrmLogTest, ShowsTheEntriesUnderTheirTitlesAndSumsThemAll)
     EXPECT_TRUE(child<QPushButton>("BtnOK")->hasFocus() || !QApplication::focusWidget());
 }
 
+TEST_F(FrmLogTest, ALongAverageShowsItsFirstDigits)
+{
+    open(kHeader + logEntry("15.03.1999", "00:01:00", 1, "0,12") +
+         logEntry("15.03.1999", "00:01:00", 1, "0,12") + logEntry("15.03.1999", "00:01:00", 2, "0,24"));
+    QLineEdit* average = child("EdtDEinheiten");
+    ASSERT_EQ(average->text(), "1,33333333333333");
+    ASSERT_LT(average->width(), average->fontMetrics().horizontalAdvance(average->text()));
+    // A field too narrow for its text shows the part around the cursor.
+    EXPECT_EQ(average->cursorPosition(), 0);
+}
+
 TEST_F(FrmLogTest, TheUsersSelectionIsSummedWhenTheMouseIsReleased)
 {
     open(fourEntries());
