@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/ProgramWindows.h"
 #include "platform/ShellLauncher.h"
 #include "platform/ShellWords.h"
 
@@ -46,8 +47,12 @@ QStringList CompanionPrograms::start(const TConnectionProfile& profile, int mome
             continue;
         }
         if (file.isFile() && file.isExecutable()) {
+            const ShellLauncher::WindowMode mode = windowMode(c.WindowMode);
             pid = shell.startProgram(file.absoluteFilePath(), shellwords::split(c.Parameters),
-                                     file.absolutePath(), windowMode(c.WindowMode));
+                                     file.absolutePath(), mode);
+            // A program cannot be told its first window's state; the window manager is asked once it shows.
+            if (pid > 0 && mode != ShellLauncher::WindowMode::Normal)
+                ProgramWindows::instance().applyWindowMode(pid, mode);
         } else if (file.isFile() && looksLikeProgram(c.Path)) {
             problems << QStringLiteral("Das Programm \"%1\" ist nicht ausführbar.").arg(c.Path);
             continue;

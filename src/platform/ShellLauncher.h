@@ -35,7 +35,8 @@ public:
 
 // The desktop's launcher: QDesktopServices for documents, detached processes for
 // programs. The window mode cannot be handed to a program portably on Linux
-// (each toolkit has its own switches, if any), so it is ignored.
+// (each toolkit has its own switches, if any), so it is ignored here; the
+// caller asks ProgramWindows to put the program's first window into it.
 //
 // terminate() signals only programs this launcher started and that are still
 // the same process: each start keeps a pidfd, so a pid that was reused by an

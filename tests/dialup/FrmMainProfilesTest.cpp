@@ -265,6 +265,9 @@ TEST_F(FrmMainProfilesTest, ProgramsStartWithTheConnectionAndCloseWithItsEnd)
     EXPECT_EQ(launcher.started[0].workingDirectory, folder);
     EXPECT_EQ(launcher.started[0].mode, ShellLauncher::WindowMode::Minimized);
     EXPECT_EQ(launcher.started[1].program, folder + "/bleibt");
+    // Minimised asks for the window's state; normal asks for nothing.
+    EXPECT_EQ(programWindows.requests,
+              (std::vector<FakeProgramWindows::Request>{{launcher.started[0].pid, ShellLauncher::WindowMode::Minimized}}));
 
     // Busy: redial at once; the programs stay; dialled again.
     failBusy();
@@ -295,6 +298,10 @@ TEST_F(FrmMainProfilesTest, ProgramsStartWithTheConnectionAndCloseWithItsEnd)
     ASSERT_EQ(launcher.started.size(), 5u);
     EXPECT_EQ(launcher.started[4].program, folder + "/nachher");
     EXPECT_EQ(launcher.started[4].mode, ShellLauncher::WindowMode::Maximized);
+    EXPECT_EQ(programWindows.requests, (std::vector<FakeProgramWindows::Request>{
+                                           {launcher.started[0].pid, ShellLauncher::WindowMode::Minimized},
+                                           {launcher.started[2].pid, ShellLauncher::WindowMode::Minimized},
+                                           {launcher.started[4].pid, ShellLauncher::WindowMode::Maximized}}));
     EXPECT_TRUE(call(*main).Online);
     action(*main, "HangUpMenuItem")->trigger();
     EXPECT_TRUE(service.lines.empty());

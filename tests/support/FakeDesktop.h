@@ -9,6 +9,7 @@
 #pragma GCC diagnostic pop
 #include "support/FakeForeignTitleBar.h"
 #include "support/FakePrintSpooler.h"
+#include "support/FakeProgramWindows.h"
 #include "support/FakeSecretStore.h"
 #include "support/FakeShellLauncher.h"
 #include "support/FakeSignalPlayer.h"
@@ -22,6 +23,7 @@ struct FakeDesktop
     FakeDialogs dialogs;
     FakeSignalPlayer player;
     FakeShellLauncher launcher;
+    FakeProgramWindows programWindows;
     FakeForeignTitleBar titles;
     FakePrintSpooler printers;
     FakeSecretStore secrets;

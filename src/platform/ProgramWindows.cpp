@@ -1,0 +1,282 @@
+#include "platform/ProgramWindows.h"
+
+#include <set>
+#include <vector>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+
+// Xlib last: its macros (None, Bool, Status) clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+enum AtomIndex
+{
+    NetClientList,
+    NetWmPid,
+    NetWmState,
+    NetWmStateMaximizedVert,
+    NetWmStateMaximizedHorz,
+    WmClientMachine,
+    AtomCount
+};
+const char* const kAtomNames[AtomCount] = {"_NET_CLIENT_LIST",
+                                           "_NET_WM_PID",
+                                           "_NET_WM_STATE",
+                                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                                           "WM_CLIENT_MACHINE"};
+
+// Bounded, so that a deep tree of processes costs little per window.
+constexpr int kMaxAncestors = 8;
+
+// The items of a property of format 32 (Xlib hands them as longs); empty when
+// the window has none or is gone.
+std::vector<unsigned long> longs(Display* d, Window w, Atom name, long maxItems)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> result;
+    if (XGetWindowProperty(d, w, name, 0, maxItems, False, AnyPropertyType, &type, &format, &items, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        result.assign(values, values + items);
+    }
+    if (data) XFree(data);
+    return result;
+}
+
+QByteArray text(Display* d, Window w, Atom name)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QByteArray result;
+    if (XGetWindowProperty(d, w, name, 0, 256, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && format == 8)
+        result = QByteArray(reinterpret_cast<const char*>(data), int(items));
+    if (data) XFree(data);
+    return result;
+}
+
+// The parent of a process, from /proc; 0 when it is gone.
+qint64 parentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const int end = line.lastIndexOf(')');
+    if (end < 0) return 0;
+    const QList<QByteArray> fields = line.mid(end + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+bool isOrDescendsFrom(qint64 pid, qint64 ancestor)
+{
+    for (int depth = 0; pid > 1 && depth <= kMaxAncestors; ++depth) {
+        if (pid == ancestor) return true;
+        pid = parentOf(pid);
+    }
+    return false;
+}
+
+struct Watch
+{
+    qint64 pid;
+    ShellLauncher::WindowMode mode;
+    QDeadlineTimer deadline;
+};
+
+} // namespace
+
+struct X11ProgramWindows::State
+{
+    explicit State(Display* display) : d(display), root(DefaultRootWindow(display))
+    {
+        XInternAtoms(d, const_cast<char**>(kAtomNames), AtomCount, False, atoms);
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) == 0) host = QByteArray(name);
+    }
+    ~State() { XCloseDisplay(d); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // The process of a window, 0 when it names none, is a dialog of another
+    // window or belongs to another machine (its pid would mean nothing here).
+    qint64 processOf(Window w)
+    {
+        const std::vector<unsigned long> pid = longs(d, w, atoms[NetWmPid], 1);
+        if (pid.empty()) return 0;
+        Window owner = 0;
+        if (XGetTransientForHint(d, w, &owner) && owner != 0) return 0;
+        const QByteArray machine = text(d, w, atoms[WmClientMachine]);
+        if (!machine.isEmpty() && !host.isEmpty() && machine != host) return 0;
+        return qint64(pid[0]);
+    }
+
+    void iconify(Window w) { XIconifyWindow(d, w, DefaultScreen(d)); }
+
+    void maximize(Window w)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = atoms[NetWmState];
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1; // add
+        e.xclient.data.l[1] = long(atoms[NetWmStateMaximizedVert]);
+        e.xclient.data.l[2] = long(atoms[NetWmStateMaximizedHorz]);
+        e.xclient.data.l[3] = 1; // asked for by an application
+        XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+
+    Display* d;
+    Window root;
+    Atom atoms[AtomCount] = {};
+    QByteArray host;
+    std::vector<Watch> watches;
+    // Windows looked at while watching: a program started later cannot own
+    // one of them, so each is read once.
+    std::set<Window> seen;
+
+    class ErrorTrap;
+};
+
+// Swallows the X errors of our display for the length of one look (a window
+// closed in the meantime gives BadWindow, whose default handler would end the
+// program). Errors of any other display go to the handler that was there.
+class X11ProgramWindows::State::ErrorTrap
+{
+public:
+    explicit ErrorTrap(State* state)
+    {
+        s_state = state;
+        s_previous = XSetErrorHandler(&ErrorTrap::handler);
+    }
+    ~ErrorTrap()
+    {
+        if (s_state) XSync(s_state->d, False); // errors of this look arrive while trapped
+        XSetErrorHandler(s_previous);
+        s_state = nullptr;
+        s_previous = nullptr;
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    static int handler(Display* display, XErrorEvent* event)
+    {
+        if (s_state && display == s_state->d) return 0;
+        return s_previous ? s_previous(display, event) : 0;
+    }
+
+    static inline State* s_state = nullptr;
+    static inline XErrorHandler s_previous = nullptr;
+};
+
+ProgramWindows::~ProgramWindows() = default;
+
+ProgramWindows& ProgramWindows::instance()
+{
+    return current<X11ProgramWindows>();
+}
+
+X11ProgramWindows::X11ProgramWindows() = default;
+
+X11ProgramWindows::X11ProgramWindows(const QByteArray& displayName)
+    : m_displayName(displayName), m_useEnvironment(false)
+{
+}
+
+X11ProgramWindows::~X11ProgramWindows()
+{
+    delete m_timer.data();
+    if (m_state) {
+        // Errors of requests still on their way arrive while trapped; the
+        // display closes after that with nothing left to fail.
+        { State::ErrorTrap trap(m_state.get()); }
+        m_state.reset();
+    }
+}
+
+X11ProgramWindows::State* X11ProgramWindows::state()
+{
+    if (!m_tried) {
+        m_tried = true;
+        Display* d = nullptr;
+        if (m_useEnvironment) {
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) d = XOpenDisplay(nullptr);
+        } else if (!m_displayName.isEmpty()) {
+            d = XOpenDisplay(m_displayName.constData());
+        }
+        // Without an event loop nobody could look for the window later.
+        if (d && QCoreApplication::instance()) {
+            m_state = std::make_unique<State>(d);
+            m_timer = new QTimer(QCoreApplication::instance());
+            m_timer->setInterval(LookIntervalMs);
+            QObject::connect(m_timer, &QTimer::timeout, m_timer, [this] { look(); });
+        } else if (d) {
+            XCloseDisplay(d);
+        }
+    }
+    return m_state.get();
+}
+
+void X11ProgramWindows::applyWindowMode(qint64 pid, ShellLauncher::WindowMode mode)
+{
+    if (mode == ShellLauncher::WindowMode::Normal || pid <= 0) return;
+    State* s = state();
+    if (!s || !m_timer) return;
+    s->watches.push_back({pid, mode, QDeadlineTimer(WatchMs)});
+    if (!m_timer->isActive()) m_timer->start();
+}
+
+int X11ProgramWindows::watchedCount() const
+{
+    return m_state ? int(m_state->watches.size()) : 0;
+}
+
+void X11ProgramWindows::look()
+{
+    State* s = m_state.get();
+    if (!s) return;
+    State::ErrorTrap trap(s);
+    // The window manager lists a window once it manages it, so a request
+    // from then on is not lost on a window still being mapped.
+    for (unsigned long w : longs(s->d, s->root, s->atoms[NetClientList], 4096)) {
+        if (!s->seen.insert(w).second) continue;
+        const qint64 owner = s->processOf(w);
+        if (owner <= 0) continue;
+        for (auto it = s->watches.begin(); it != s->watches.end(); ++it) {
+            if (!isOrDescendsFrom(owner, it->pid)) continue;
+            if (it->mode == ShellLauncher::WindowMode::Minimized)
+                s->iconify(w);
+            else
+                s->maximize(w);
+            s->watches.erase(it);
+            break;
+        }
+    }
+    std::erase_if(s->watches, [](const Watch& w) { return w.deadline.hasExpired(); });
+    if (s->watches.empty()) {
+        m_timer->stop();
+        s->seen.clear();
+    }
+    XFlush(s->d);
+}
