@@ -15,6 +15,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 namespace {
 
@@ -110,6 +111,12 @@ struct X11ProgramWindows::State
     explicit State(Display* display) : d(display), root(DefaultRootWindow(display))
     {
         XInternAtoms(d, const_cast<char**>(kAtomNames), AtomCount, False, atoms);
+        int event = 0;
+        int error = 0;
+        int major = 0;
+        int minor = 0;
+        hasClientIds = XResQueryExtension(d, &event, &error) && XResQueryVersion(d, &major, &minor) &&
+                       (major > 1 || (major == 1 && minor >= 2));
         char name[256] = {};
         if (::gethostname(name, sizeof name - 1) == 0) host = QByteArray(name);
     }
@@ -117,17 +124,33 @@ struct X11ProgramWindows::State
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    // The process of a window, 0 when it names none, is a dialog of another
-    // window or belongs to another machine (its pid would mean nothing here).
+    // The process of a window; 0 when it is a dialog of another window, belongs
+    // to another machine (its pid would mean nothing here) or cannot be told.
     qint64 processOf(Window w)
     {
-        const std::vector<unsigned long> pid = longs(d, w, atoms[NetWmPid], 1);
-        if (pid.empty()) return 0;
         Window owner = 0;
         if (XGetTransientForHint(d, w, &owner) && owner != 0) return 0;
         const QByteArray machine = text(d, w, atoms[WmClientMachine]);
         if (!machine.isEmpty() && !host.isEmpty() && machine != host) return 0;
-        return qint64(pid[0]);
+        const std::vector<unsigned long> pid = longs(d, w, atoms[NetWmPid], 1);
+        if (!pid.empty()) return qint64(pid[0]);
+        // Older toolkits (Xt, Motif, plain Xlib) name no process; the server
+        // knows the one that made the window, as long as it runs here.
+        return hasClientIds ? serverProcessOf(w) : 0;
+    }
+
+    qint64 serverProcessOf(Window w)
+    {
+        XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+        long count = 0;
+        XResClientIdValue* ids = nullptr;
+        qint64 pid = 0;
+        if (XResQueryClientIds(d, 1, &spec, &count, &ids) == Success) {
+            for (long i = 0; i < count && pid <= 0; ++i)
+                if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&ids[i]);
+            XResClientIdsDestroy(count, ids);
+        }
+        return pid > 0 ? pid : 0;
     }
 
     void iconify(Window w) { XIconifyWindow(d, w, DefaultScreen(d)); }
@@ -150,6 +173,7 @@ struct X11ProgramWindows::State
     Window root;
     Atom atoms[AtomCount] = {};
     QByteArray host;
+    bool hasClientIds = false;
     std::vector<Watch> watches;
     // Windows looked at while watching: a program started later cannot own
     // one of them, so each is read once.

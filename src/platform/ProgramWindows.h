@@ -29,7 +29,8 @@ public:
 // second while a program's window is awaited (one round trip, plus one per
 // window not seen before); the window whose _NET_WM_PID is the process (or a
 // descendant of it, followed through /proc) is iconified (WM_CHANGE_STATE) or
-// maximised (_NET_WM_STATE). Nothing waits on the server; a window that
+// maximised (_NET_WM_STATE). A window without _NET_WM_PID is asked of the
+// server (X-Resource) for the process that made it. Nothing waits on the server; a window that
 // vanishes in between makes no more than an X error, which is swallowed.
 class X11ProgramWindows : public ProgramWindows
 {

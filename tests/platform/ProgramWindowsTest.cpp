@@ -92,11 +92,14 @@ protected:
     }
 
     // Starts the helper; its process (0 when it did not start).
-    QProcess* startProgram(bool throughChild)
+    QProcess* startProgram(bool throughChild, bool namePid = true)
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(s_server->environment());
-        p->start(QStringLiteral(WINDOW_HELPER), throughChild ? QStringList{"--child"} : QStringList{});
+        QStringList arguments;
+        if (throughChild) arguments << QStringLiteral("--child");
+        if (!namePid) arguments << QStringLiteral("--no-pid");
+        p->start(QStringLiteral(WINDOW_HELPER), arguments);
         if (!p->waitForStarted(10000)) return nullptr;
         m_programs.push_back(std::move(p));
         return m_programs.back().get();
@@ -121,6 +124,7 @@ struct ModeCase
     const char* name;
     ShellLauncher::WindowMode mode;
     bool throughChild;
+    bool namePid = true;
 };
 
 // Asked for right after the start, before the program's window shows; a
@@ -130,11 +134,14 @@ TEST_F(ProgramWindowsTest, TheProgramsFirstWindowGetsTheModeAskedFor)
     const ModeCase cases[] = {{"minimised", ShellLauncher::WindowMode::Minimized, false},
                               {"maximised", ShellLauncher::WindowMode::Maximized, false},
                               {"minimised, window of a child", ShellLauncher::WindowMode::Minimized, true},
-                              {"maximised, window of a child", ShellLauncher::WindowMode::Maximized, true}};
+                              {"maximised, window of a child", ShellLauncher::WindowMode::Maximized, true},
+                              {"minimised, no _NET_WM_PID", ShellLauncher::WindowMode::Minimized, false, false},
+                              {"maximised, child, no _NET_WM_PID", ShellLauncher::WindowMode::Maximized, true,
+                               false}};
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.name);
         X11ProgramWindows windows(s_server->display());
-        QProcess* program = startProgram(c.throughChild);
+        QProcess* program = startProgram(c.throughChild, c.namePid);
         ASSERT_NE(program, nullptr);
         windows.applyWindowMode(program->processId(), c.mode);
         const Window window = windowOf(program);
