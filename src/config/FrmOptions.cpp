@@ -183,8 +183,12 @@ TFrmOptions::TFrmOptions(QWidget* parent)
 void TFrmOptions::buildInfoTab()
 {
     // Each page is made inside the dialog, so its controls take the dialog's font
-    // at once instead of being laid out with the application's font first.
+    // at once instead of being laid out with the application's font first. It
+    // joins the tab widget while still empty: adding a filled page makes the tab
+    // widget size all pages, which loads the big bold fonts long before anyone
+    // sees them.
     TabInfo = named(new QWidget(PageControl1), "TabInfo");
+    PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
     auto* v = tight(new QVBoxLayout(TabInfo));
 
     auto* head = new QHBoxLayout;
@@ -234,12 +238,12 @@ void TFrmOptions::buildInfoTab()
     v->addSpacing(8);
     v->addWidget(analyzer);
     v->addStretch();
-    PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
 }
 
 void TFrmOptions::buildCommonTab()
 {
     TabCommon = named(new QWidget(PageControl1), "TabCommon");
+    PageControl1->addTab(TabCommon, QStringLiteral("&Allgemein"));
     auto* v = tight(new QVBoxLayout(TabCommon));
 
     auto* common = panel(TabCommon, "PnlCommon");
@@ -320,7 +324,6 @@ void TFrmOptions::buildCommonTab()
     g->setColumnStretch(2, 1);
     v->addWidget(grid);
     v->addStretch();
-    PageControl1->addTab(TabCommon, QStringLiteral("&Allgemein"));
 
     connect(ChkAusblenden, &QCheckBox::toggled, this, &TFrmOptions::ausblendenChanged);
     connect(ChkWindowDisplay, &QCheckBox::toggled, this, &TFrmOptions::ChkWindowDisplayClick);
@@ -330,6 +333,7 @@ void TFrmOptions::buildCommonTab()
 void TFrmOptions::buildSoundTab()
 {
     TabSound = named(new QWidget(PageControl1), "TabSound");
+    PageControl1->addTab(TabSound, QStringLiteral("&Signale"));
     auto* v = tight(new QVBoxLayout(TabSound));
     v->setSpacing(4);
     EdtWarnZeit = digits(TabSound, "EdtWarnZeit", QStringLiteral("15"), QStringLiteral("[0-9]{0,2}"));
@@ -410,12 +414,12 @@ void TFrmOptions::buildSoundTab()
     for (int i : {1, 4})
         m_monitoringControls << CbxSound[i] << EdtSoundFile[i] << BtnSound[i] << BtnPlay[i];
     v->addStretch();
-    PageControl1->addTab(TabSound, QStringLiteral("&Signale"));
 }
 
 void TFrmOptions::buildConnectionsTab()
 {
     TabConnections = named(new QWidget(PageControl1), "TabConnections");
+    PageControl1->addTab(TabConnections, QStringLiteral("&DFÜ-Netzwerk-Verbindungen"));
     // The fullest page: everything a little closer together.
     auto* v = tight(new QVBoxLayout(TabConnections));
     v->setContentsMargins(4, 4, 4, 2);
@@ -542,7 +546,6 @@ void TFrmOptions::buildConnectionsTab()
     s->setColumnStretch(3, 1);
     v->addWidget(switches);
     v->addStretch();
-    PageControl1->addTab(TabConnections, QStringLiteral("&DFÜ-Netzwerk-Verbindungen"));
     // Enabled at start-up only when the dial-up service lists an entry.
     TabConnections->setEnabled(false);
 
