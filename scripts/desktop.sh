@@ -26,7 +26,14 @@ start_desktop() {
     return 1
   fi
   display=":$(cat "$desktop_tmp/display")"
-  DISPLAY="$display" openbox >/dev/null 2>&1 & desktop_pids="$! $desktop_pids"
+  # openbox claims the screen before it handles requests, and a window mapped
+  # in between is never managed; its start-up command runs once it does.
+  DISPLAY="$display" openbox --startup "touch $desktop_tmp/wm-ready" >/dev/null 2>&1 &
+  desktop_pids="$! $desktop_pids"
+  for _ in $(seq 100); do
+    [ -e "$desktop_tmp/wm-ready" ] && break
+    sleep 0.1
+  done
   DISPLAY="$display" trayer --edge top --align right --widthtype pixel --width 200 --height 24 \
     >/dev/null 2>&1 & desktop_pids="$! $desktop_pids"
   # Window manager and tray must be up before the first program starts, or it meets no tray.

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 
 // An X server of the test's own (Xvfb on a free display), with openbox and, when
@@ -22,7 +24,7 @@ public:
     // The reason when the tools are missing; empty when they are all there.
     static QString missingTools(bool tray)
     {
-        for (const char* tool : {"Xvfb", "openbox", "xprop", tray ? "trayer" : "xprop"})
+        for (const char* tool : {"Xvfb", "openbox", "touch", tray ? "trayer" : "touch"})
             if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
                 return QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
         return {};
@@ -80,16 +82,17 @@ private:
                                    QString::fromLocal8Bit(m_server->readAllStandardError()));
         m_display = ':' + number;
 
-        m_windowManager = startClient(QStringLiteral("openbox"), {});
+        // openbox claims the screen before it handles requests: a window mapped
+        // in between is never managed. Its start-up command runs once it does.
+        QTemporaryDir marks;
+        const QString ready = marks.filePath(QStringLiteral("ready"));
+        m_windowManager = startClient(QStringLiteral("openbox"), {"--startup", "touch " + ready});
         // Bounded by time, not by tries: on a loaded machine each try is slow.
         QElapsedTimer waited;
         waited.start();
         bool managed = false;
         while (!managed && waited.elapsed() < 10000) {
-            QProcess xprop;
-            xprop.setProcessEnvironment(environment());
-            xprop.start(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            managed = xprop.waitForFinished(5000) && xprop.readAll().contains("window id");
+            managed = QFile::exists(ready);
             if (!managed) QThread::msleep(20);
         }
         if (!managed)
