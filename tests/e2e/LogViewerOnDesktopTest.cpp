@@ -19,7 +19,8 @@ const QByteArray kHeader = "WT: Datum:     Login:   Logout:  Dauer:   Z T GE: DM
 // Three calls a day from 1 January to 16 March 1999.
 QByteArray fewHundredEntries(int* count)
 {
-    static const char* const days[] = {"Mo.", "Tu.", "We.", "Th.", "Fr.", "Sa.", "Su."};
+    // As a German system writes them: the viewer shows the file's text as it is.
+    static const char* const days[] = {"Mo.", "Di.", "Mi.", "Do.", "Fr.", "Sa.", "So."};
     QByteArray log = kHeader;
     *count = 0;
     QDate d(1999, 1, 1);
