@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSocketNotifier>
 
 // Xlib last: its macros (None, Bool, Status) clash with Qt's headers.
+#include "platform/XlibSupport.h"
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -35,42 +34,8 @@ constexpr std::size_t kMaxTracked = 16;
 // Bounded, so a cycle of transient hints cannot hang the tick.
 constexpr int kMaxOwnerDepth = 32;
 
-struct Property
-{
-    bool ok = false; // false: the window is gone
-    bool present = false;
-    Atom type = 0;
-    int format = 0;
-    QByteArray bytes;          // format 8
-    unsigned long first32 = 0; // first item of format 32
-};
-
-// One round trip.
-Property readProperty(Display* d, Window w, Atom name)
-{
-    Property p;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    // 16 KiB is far more than any title; the rest is ignored.
-    if (XGetWindowProperty(d, w, name, 0, 4096, False, AnyPropertyType, &type, &format, &items, &after,
-                           &data) != Success)
-        return p;
-    p.ok = true;
-    if (type != 0 && data) {
-        p.present = true;
-        p.type = type;
-        p.format = format;
-        if (format == 8)
-            p.bytes = QByteArray(reinterpret_cast<const char*>(data), int(items));
-        else if (format == 32 && items > 0)
-            p.first32 = reinterpret_cast<const unsigned long*>(data)[0]; // Xlib hands 32-bit items as longs
-    }
-    if (data) XFree(data);
-    return p;
-}
+using xlib::Property;
+using xlib::readProperty;
 
 QString decodeText(Display* d, Atom utf8, const Property& p)
 {
@@ -256,7 +221,7 @@ struct X11ForeignTitleBar::State
     {
         const Property pid = readProperty(d, w, atoms[NetWmPid]);
         *ok = pid.ok;
-        if (!pid.present || pid.format != 32 || pid.first32 != static_cast<unsigned long>(::getpid()))
+        if (!pid.present || pid.format != 32 || pid.first() != static_cast<unsigned long>(::getpid()))
             return false;
         // A pid is only ours on our own host.
         const Property machine = readProperty(d, w, atoms[WmClientMachine]);
@@ -274,42 +239,11 @@ struct X11ForeignTitleBar::State
     std::map<Window, Tracked> windows;
     unsigned long useClock = 0;
 
-    class ErrorTrap;
-};
-
-// Routes the X errors of our display, for the length of one call, to its state
-// (a window that was closed in the meantime gives BadWindow, whose default
-// handler would end the program). Errors of any other display go to the
-// handler that was there before.
-class X11ForeignTitleBar::State::ErrorTrap
-{
-public:
-    explicit ErrorTrap(State* state)
+    // Errors of our requests come to onError while the trap lives.
+    xlib::ErrorTrap trapErrors()
     {
-        s_state = state;
-        s_previous = XSetErrorHandler(&ErrorTrap::handler);
+        return xlib::ErrorTrap(d, [this](const XErrorEvent& e) { onError(e); });
     }
-    ~ErrorTrap()
-    {
-        XSetErrorHandler(s_previous);
-        s_state = nullptr;
-        s_previous = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    static int handler(Display* display, XErrorEvent* event)
-    {
-        if (s_state && display == s_state->d) {
-            s_state->onError(*event);
-            return 0;
-        }
-        return s_previous ? s_previous(display, event) : 0;
-    }
-
-    static inline State* s_state = nullptr;
-    static inline XErrorHandler s_previous = nullptr;
 };
 
 ForeignTitleBar::~ForeignTitleBar() = default;
@@ -331,7 +265,7 @@ X11ForeignTitleBar::~X11ForeignTitleBar()
     delete m_notifier.data();
     if (m_state) {
         // Closing reads what is still on its way, errors included.
-        State::ErrorTrap trap(m_state.get());
+        auto trap = m_state->trapErrors();
         m_state.reset();
     }
 }
@@ -340,18 +274,13 @@ X11ForeignTitleBar::State* X11ForeignTitleBar::state()
 {
     if (!m_tried) {
         m_tried = true;
-        Display* d = nullptr;
-        if (m_useEnvironment) {
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) d = XOpenDisplay(nullptr);
-        } else if (!m_displayName.isEmpty()) {
-            d = XOpenDisplay(m_displayName.constData());
-        }
+        Display* d = xlib::openDisplay(m_useEnvironment, m_displayName);
         if (d) m_state = std::make_unique<State>(d);
         if (m_state && QCoreApplication::instance()) {
             m_notifier =
                 new QSocketNotifier(ConnectionNumber(d), QSocketNotifier::Read, QCoreApplication::instance());
             QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] {
-                State::ErrorTrap trap(m_state.get());
+                auto trap = m_state->trapErrors();
                 m_state->takeNotifications();
             });
         }
@@ -363,13 +292,13 @@ ForeignTitleBar::WindowId X11ForeignTitleBar::foregroundTopLevel()
 {
     State* s = state();
     if (!s) return 0;
-    State::ErrorTrap trap(s);
+    auto trap = s->trapErrors();
     s->takeNotifications();
     Display* d = s->d;
     if (!s->activeKnown) {
         const Property active = readProperty(d, s->root, s->atoms[NetActiveWindow]);
         const bool valid = active.present && active.type == XA_WINDOW && active.format == 32;
-        s->active = valid ? active.first32 : 0;
+        s->active = valid ? active.first() : 0;
         s->activeKnown = true;
         s->forgetIfDead(s->active);
     }
@@ -381,7 +310,7 @@ ForeignTitleBar::WindowId X11ForeignTitleBar::foregroundTopLevel()
             const Property owner = readProperty(d, w, XA_WM_TRANSIENT_FOR);
             if (!owner.ok) return 0; // gone; the error has marked it
             const bool valid = owner.present && owner.type == XA_WINDOW && owner.format == 32;
-            t.owner = valid ? owner.first32 : 0;
+            t.owner = valid ? owner.first() : 0;
             t.ownerKnown = true;
             if (t.owner != w) s->forgetIfDead(t.owner);
         }
@@ -404,7 +333,7 @@ std::optional<QString> X11ForeignTitleBar::title(WindowId window)
 {
     State* s = state();
     if (!s || window == 0) return std::nullopt;
-    State::ErrorTrap trap(s);
+    auto trap = s->trapErrors();
     s->takeNotifications();
     Tracked& t = s->track(window);
     if (!t.titleKnown && !t.dead) {
@@ -430,7 +359,7 @@ bool X11ForeignTitleBar::setTitle(WindowId window, const QString& title)
 {
     State* s = state();
     if (!s || window == 0) return false;
-    State::ErrorTrap trap(s);
+    auto trap = s->trapErrors();
     s->takeNotifications();
     bool fresh = false;
     Tracked& t = s->track(window, &fresh);

@@ -8,12 +8,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTimer>
 
 // Xlib last: its macros (None, Bool, Status) clash with Qt's headers.
+#include "platform/XlibSupport.h"
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 
@@ -38,42 +37,6 @@ const char* const kAtomNames[AtomCount] = {"_NET_CLIENT_LIST",
 
 // Bounded, so that a deep tree of processes costs little per window.
 constexpr int kMaxAncestors = 8;
-
-// The items of a property of format 32 (Xlib hands them as longs); empty when
-// the window has none or is gone.
-std::vector<unsigned long> longs(Display* d, Window w, Atom name, long maxItems)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> result;
-    if (XGetWindowProperty(d, w, name, 0, maxItems, False, AnyPropertyType, &type, &format, &items, &after,
-                           &data) == Success &&
-        data && format == 32) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        result.assign(values, values + items);
-    }
-    if (data) XFree(data);
-    return result;
-}
-
-QByteArray text(Display* d, Window w, Atom name)
-{
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    QByteArray result;
-    if (XGetWindowProperty(d, w, name, 0, 256, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
-            Success &&
-        data && format == 8)
-        result = QByteArray(reinterpret_cast<const char*>(data), int(items));
-    if (data) XFree(data);
-    return result;
-}
 
 // The parent of a process, from /proc; 0 when it is gone.
 qint64 parentOf(qint64 pid)
@@ -130,10 +93,10 @@ struct X11ProgramWindows::State
     {
         Window owner = 0;
         if (XGetTransientForHint(d, w, &owner) && owner != 0) return 0;
-        const QByteArray machine = text(d, w, atoms[WmClientMachine]);
+        const QByteArray machine = xlib::readProperty(d, w, atoms[WmClientMachine], 64).bytes;
         if (!machine.isEmpty() && !host.isEmpty() && machine != host) return 0;
-        const std::vector<unsigned long> pid = longs(d, w, atoms[NetWmPid], 1);
-        if (!pid.empty()) return qint64(pid[0]);
+        const xlib::Property pid = xlib::readProperty(d, w, atoms[NetWmPid], 1);
+        if (pid.format == 32 && !pid.items.empty()) return qint64(pid.first());
         // Older toolkits (Xt, Motif, plain Xlib) name no process; the server
         // knows the one that made the window, as long as it runs here.
         return hasClientIds ? serverProcessOf(w) : 0;
@@ -179,39 +142,6 @@ struct X11ProgramWindows::State
     // one of them, so each is read once.
     std::set<Window> seen;
 
-    class ErrorTrap;
-};
-
-// Swallows the X errors of our display for the length of one look (a window
-// closed in the meantime gives BadWindow, whose default handler would end the
-// program). Errors of any other display go to the handler that was there.
-class X11ProgramWindows::State::ErrorTrap
-{
-public:
-    explicit ErrorTrap(State* state)
-    {
-        s_state = state;
-        s_previous = XSetErrorHandler(&ErrorTrap::handler);
-    }
-    ~ErrorTrap()
-    {
-        if (s_state) XSync(s_state->d, False); // errors of this look arrive while trapped
-        XSetErrorHandler(s_previous);
-        s_state = nullptr;
-        s_previous = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    static int handler(Display* display, XErrorEvent* event)
-    {
-        if (s_state && display == s_state->d) return 0;
-        return s_previous ? s_previous(display, event) : 0;
-    }
-
-    static inline State* s_state = nullptr;
-    static inline XErrorHandler s_previous = nullptr;
 };
 
 ProgramWindows::~ProgramWindows() = default;
@@ -234,7 +164,10 @@ X11ProgramWindows::~X11ProgramWindows()
     if (m_state) {
         // Errors of requests still on their way arrive while trapped; the
         // display closes after that with nothing left to fail.
-        { State::ErrorTrap trap(m_state.get()); }
+        {
+            xlib::ErrorTrap trap(m_state->d);
+            XSync(m_state->d, False);
+        }
         m_state.reset();
     }
 }
@@ -243,12 +176,7 @@ X11ProgramWindows::State* X11ProgramWindows::state()
 {
     if (!m_tried) {
         m_tried = true;
-        Display* d = nullptr;
-        if (m_useEnvironment) {
-            if (QGuiApplication::platformName() == QLatin1String("xcb")) d = XOpenDisplay(nullptr);
-        } else if (!m_displayName.isEmpty()) {
-            d = XOpenDisplay(m_displayName.constData());
-        }
+        Display* d = xlib::openDisplay(m_useEnvironment, m_displayName);
         // Without an event loop nobody could look for the window later.
         if (d && QCoreApplication::instance()) {
             m_state = std::make_unique<State>(d);
@@ -280,10 +208,11 @@ void X11ProgramWindows::look()
 {
     State* s = m_state.get();
     if (!s) return;
-    State::ErrorTrap trap(s);
+    // A window that vanishes in between makes no more than an X error.
+    xlib::ErrorTrap trap(s->d);
     // The window manager lists a window once it manages it, so a request
     // from then on is not lost on a window still being mapped.
-    for (unsigned long w : longs(s->d, s->root, s->atoms[NetClientList], 4096)) {
+    for (unsigned long w : xlib::readProperty(s->d, s->root, s->atoms[NetClientList]).items) {
         if (!s->seen.insert(w).second) continue;
         const qint64 owner = s->processOf(w);
         if (owner <= 0) continue;
@@ -302,5 +231,6 @@ void X11ProgramWindows::look()
         m_timer->stop();
         s->seen.clear();
     }
-    XFlush(s->d);
+    // The errors of this look arrive while trapped.
+    XSync(s->d, False);
 }

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include "platform/PrivateXServer.h"
+#include "platform/PrivateXServerSuite.h"
 #include "support/Polling.h"
 
 // Xlib last: its macros clash with Qt's headers.
@@ -33,36 +33,14 @@ TEST(ForeignTitleBarWithoutX, EveryCallReportsNothing)
     }
 }
 
-// Windows of our own on an X server with a window manager. The tests run where
-// TAKTOMAT_TEST_DISPLAY says X tests are wanted, each process on a server of its
-// own: on the shared display, parallel tests would take the focus from ours.
-class ForeignTitleBarX11 : public ::testing::Test
+// Windows of our own on an X server of the test's own with a window manager.
+class ForeignTitleBarX11 : public PrivateXServerSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("TAKTOMAT_TEST_DISPLAY")) {
-            s_skip = QStringLiteral("TAKTOMAT_TEST_DISPLAY is not set: no X tests here");
-            return;
-        }
-        s_skip = PrivateXServer::missingTools(false);
-        if (!s_skip.isEmpty()) return;
-        s_server = new PrivateXServer;
-        if (!s_server->start(false, &s_error)) {
-            delete s_server;
-            s_server = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!s_skip.isEmpty()) GTEST_SKIP() << qPrintable(s_skip);
-        ASSERT_NE(s_server, nullptr) << qPrintable(s_error);
+        PrivateXServerSuite::SetUp();
+        if (!ready()) return;
         m_name = s_server->display();
         m_display = XOpenDisplay(m_name.constData());
         ASSERT_NE(m_display, nullptr) << m_name.constData();
@@ -159,9 +137,6 @@ public:
     std::unique_ptr<X11ForeignTitleBar> titles;
     Display* m_display = nullptr;
     QByteArray m_name;
-    static inline PrivateXServer* s_server = nullptr;
-    static inline QString s_skip;
-    static inline QString s_error;
 
 private:
     std::vector<Window> m_windows;

@@ -6,7 +6,7 @@
 
 #include <QProcess>
 
-#include "platform/PrivateXServer.h"
+#include "platform/PrivateXServerSuite.h"
 #include "support/Polling.h"
 // Xlib last (see X11TestWindow.h).
 #include "support/X11TestWindow.h"
@@ -52,33 +52,13 @@ bool managedNormal(Display* d, Window w)
     return !state.empty() && state[0] == NormalState;
 }
 
-class ProgramWindowsTest : public ::testing::Test
+class ProgramWindowsTest : public PrivateXServerSuite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (qEnvironmentVariableIsEmpty("TAKTOMAT_TEST_DISPLAY")) {
-            s_skip = QStringLiteral("TAKTOMAT_TEST_DISPLAY is not set: no X tests here");
-            return;
-        }
-        s_skip = PrivateXServer::missingTools(false);
-        if (!s_skip.isEmpty()) return;
-        s_server = new PrivateXServer;
-        if (!s_server->start(false, &s_error)) {
-            delete s_server;
-            s_server = nullptr;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!s_skip.isEmpty()) GTEST_SKIP() << qPrintable(s_skip);
-        ASSERT_NE(s_server, nullptr) << qPrintable(s_error);
+        PrivateXServerSuite::SetUp();
+        if (!ready()) return;
         m_display = XOpenDisplay(s_server->display().constData());
         ASSERT_NE(m_display, nullptr);
     }
@@ -112,9 +92,6 @@ protected:
         return Window(p->readLine().trimmed().toULong());
     }
 
-    static inline PrivateXServer* s_server = nullptr;
-    static inline QString s_skip;
-    static inline QString s_error;
     Display* m_display = nullptr;
     std::vector<std::unique_ptr<QProcess>> m_programs;
 };
