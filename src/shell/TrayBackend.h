@@ -57,6 +57,12 @@ public:
     QSystemTrayIcon* systemTrayIcon() const { return m_icon; }
 
 private:
+    static constexpr int kIdleFallbackMs = 100;
+    void showWhenIdle();
+    void waitForIdle();
+    void showNow();
+
     QSystemTrayIcon* m_icon;
-    bool m_wanted = false; // added and not removed since
+    bool m_wanted = false;      // added and not removed since
+    bool m_showPending = false; // to be shown when the event loop is idle
 };
