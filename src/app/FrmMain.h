@@ -148,7 +148,9 @@ private:
     SettingsBinder settingsHolders(); // FrmMainSettings.cpp
     void settingsUnreadable();
     int scrambleKey(const IniDocument& doc);
-    void loadPasswords(); // the keyring's passwords of profiles whose file holds none
+    // The keyring's passwords of profiles whose file holds none, asked for only
+    // once one is needed (a dial, the options dialog), not at every start.
+    void readKeyringPasswords();
 
     // --- state ---
     TCallState Call;
@@ -171,6 +173,7 @@ private:
     ConnectionMonitor m_monitor;
     std::function<void()> m_endProgram;
     bool m_settingsUnreadable = false;
+    bool m_keyringPasswordsRead = false; // since the last settings read
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;

@@ -230,6 +230,7 @@ void TFrmMain::DialEntry(QAction* sender)
     QComboBox* entries = FrmOptions->CbxConnections;
     LastDialIndex = sender ? entries->findText(sender->text(), Qt::MatchFixedString) : LastDialIndex;
     if (LastDialIndex < 0 || LastDialIndex >= entries->count()) return;
+    readKeyringPasswords();
     const auto p = entries->itemData(LastDialIndex).value<TConnectionProfile>();
     m_dialUp->dial(entries->itemText(LastDialIndex).left(256), p.UserId.left(256), p.Password.left(256));
 }

@@ -77,7 +77,7 @@ void TFrmMain::LoadSettings(bool full)
         return;
     }
     CityPlusQuota = *quota;
-    loadPasswords();
+    m_keyringPasswordsRead = false;
 }
 
 int TFrmMain::scrambleKey(const IniDocument& doc)
@@ -88,10 +88,11 @@ int TFrmMain::scrambleKey(const IniDocument& doc)
         .value_or(profile::DefaultScrambleKey);
 }
 
-void TFrmMain::loadPasswords()
+void TFrmMain::readKeyringPasswords()
 {
     QComboBox* entries = FrmOptions->CbxConnections;
-    if (entries->count() == 0) return;
+    if (m_keyringPasswordsRead || entries->count() == 0) return;
+    m_keyringPasswordsRead = true;
     SecretStore& store = SecretStore::instance();
     for (int i = 0; i < entries->count(); ++i) {
         auto p = entries->itemData(i).value<TConnectionProfile>();
@@ -131,7 +132,9 @@ void TFrmMain::SaveSettings()
     holders.setStoredPassword([&](int i, const TConnectionProfile& p) {
         const QString entry = FrmOptions->CbxConnections->itemText(i);
         if (p.Password.isEmpty()) {
-            store.remove(entry);
+            // A password not read from the keyring yet is not empty, only unread:
+            // nobody can have changed it.
+            if (m_keyringPasswordsRead) store.remove(entry);
             return QString();
         }
         if (store.write(entry, p.Password)) return QString();

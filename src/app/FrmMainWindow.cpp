@@ -137,6 +137,7 @@ void TFrmMain::MnuTarifbersichtClick()
 void TFrmMain::MnuKonfigurierenClick()
 {
     beginModal(true);
+    readKeyringPasswords(); // the dial-up page shows them
     const int result = Dialogs::instance().exec(*FrmOptions);
     if (result != QDialog::Accepted) {
         LoadSettings(false);

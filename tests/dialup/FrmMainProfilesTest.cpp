@@ -181,6 +181,28 @@ TEST_F(FrmMainProfilesTest, AnEntryIsDialledWithItsProfilesLogin)
     EXPECT_EQ(service.dials[1].password, QString()) << "no password stored: dialled with none";
 }
 
+// A start asks the keyring nothing; the first dial asks it once, and a save
+// before that keeps the passwords it holds.
+TEST_F(FrmMainProfilesTest, TheKeyringIsAskedOnlyOnceAPasswordIsNeeded)
+{
+    secrets.answers = true;
+    secrets.secrets[QStringLiteral("T-Online")] = QStringLiteral("geh eim");
+    start();
+    EXPECT_EQ(secrets.reads, 0);
+    main->SaveSettings();
+    EXPECT_EQ(secrets.secrets[QStringLiteral("T-Online")], QStringLiteral("geh eim"));
+
+    entryItem("T-Online")->trigger();
+    ASSERT_EQ(service.dials.size(), 1u);
+    EXPECT_EQ(service.dials[0].password, QStringLiteral("geh eim"));
+    const int reads = secrets.reads;
+    EXPECT_GT(reads, 0);
+    entryItem("T-Online")->trigger();
+    EXPECT_EQ(secrets.reads, reads);
+    main->SaveSettings();
+    EXPECT_EQ(secrets.secrets[QStringLiteral("T-Online")], QStringLiteral("geh eim"));
+}
+
 TEST_F(FrmMainProfilesTest, TheStartSwitchDialsAKnownEntryOnly)
 {
     start(at(1999, 3, 16, 10), {QStringLiteral("/V:uni regio")});

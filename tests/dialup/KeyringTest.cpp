@@ -90,13 +90,19 @@ TEST_F(KeyringTest, WithoutAKeyringTheFileHoldsTheScrambledForm)
     QFile::setPermissions(iniPath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
     start();
-    EXPECT_TRUE(lineShown());
-    EXPECT_EQ(main->options().LblPasswordStore->text(),
-              QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert."));
-    TConnectionProfile p = profileOf(0);
-    p.Password = kPassword;
-    main->options().CbxConnections->setItemData(0, QVariant::fromValue(p));
-    main->SaveSettings();
+    // The user opens the options: the dial-up page says where the password
+    // goes, and OK saves the one typed.
+    dialogs.onExec = [&](QDialog&) {
+        EXPECT_TRUE(lineShown());
+        EXPECT_EQ(main->options().LblPasswordStore->text(),
+                  QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert."));
+        TConnectionProfile p = profileOf(0);
+        p.Password = kPassword;
+        main->options().CbxConnections->setItemData(0, QVariant::fromValue(p));
+        return int(QDialog::Accepted);
+    };
+    action(*main, "MnuKonfigurieren")->trigger();
+    ASSERT_EQ(dialogs.executed.size(), 1u);
     const QByteArray file = readAll(iniPath());
     EXPECT_TRUE(file.contains("1=" + scrambled().toUtf8() + "\r\n"));
     EXPECT_FALSE(file.contains("geh eim"));

@@ -15,6 +15,7 @@ public:
 
     std::optional<QString> read(const QString& key) override
     {
+        ++reads;
         const auto it = secrets.find(key);
         if (!answers || it == secrets.end()) return std::nullopt;
         return it->second;
@@ -33,6 +34,7 @@ public:
 
     bool answers = false; // no keyring unless a test wants one
     std::map<QString, QString> secrets;
+    int reads = 0;
 
 private:
     Replacement m_replacement{*this};
