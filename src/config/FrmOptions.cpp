@@ -180,74 +180,90 @@ TFrmOptions::TFrmOptions(QWidget* parent)
     ChkAutomatikClick();
 }
 
+void TFrmOptions::ensureBuilt()
+{
+    for (const std::function<void()>& build : std::exchange(m_unbuilt, {}))
+        build();
+}
+
+void TFrmOptions::setVisible(bool visible)
+{
+    // Before Qt shows and lays out the children, so the late ones show with them.
+    if (visible) ensureBuilt();
+    QDialog::setVisible(visible);
+}
+
+// Each page is made inside the dialog, so its controls take the dialog's font at
+// once instead of being laid out with the application's font first. It joins the
+// tab widget while still empty: adding a filled page makes the tab widget size all
+// pages, which loads the big bold fonts long before anyone sees them.
+//
+// At start-up a page gets its panels and the controls that hold settings; the
+// texts, pictures and layouts that only matter on screen follow in ensureBuilt().
+
 void TFrmOptions::buildInfoTab()
 {
-    // Each page is made inside the dialog, so its controls take the dialog's font
-    // at once instead of being laid out with the application's font first. It
-    // joins the tab widget while still empty: adding a filled page makes the tab
-    // widget size all pages, which loads the big bold fonts long before anyone
-    // sees them.
     TabInfo = named(new QWidget(PageControl1), "TabInfo");
     PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
-    auto* v = tight(new QVBoxLayout(TabInfo));
-
-    auto* head = new QHBoxLayout;
-    auto* icon = named(label(QString(), TabInfo), "ImgIcon");
-    icon->setPixmap(pictures::pixmap(QStringLiteral(":/taktomat.xpm")));
-    head->addWidget(icon);
-    auto* title = named(label(QStringLiteral("Taktomat Pro"), TabInfo), "LblTitle");
-    title->setFont(bigFont(font(), 26, true));
-    head->addWidget(title);
-    head->addStretch();
-    v->addLayout(head);
-    v->addWidget(named(label(QStringLiteral("Version 7.00"), TabInfo), "LblVersion"));
-    auto* about = label(QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
-                                       "Tarifen der Deutschen Telekom von 1998 und 1999."),
-                        TabInfo);
-    about->setWordWrap(true);
-    v->addWidget(about);
-
-    // The links lead to the program's own help texts: it names no person and
-    // no firm, so there is no address to write to or to visit.
-    v->addSpacing(8);
-    v->addWidget(label(QStringLiteral("Hilfe und häufige Fragen:"), TabInfo));
     EdtWWW = linkField(TabInfo, "EdtWWW", QStringLiteral("TAKTOMAT.TXT"));
     EdtWWW2 = linkField(TabInfo, "EdtWWW2", QStringLiteral("FAQ.TXT"));
-    for (QLineEdit* link : {EdtWWW, EdtWWW2}) {
-        v->addWidget(link);
+    for (QLineEdit* link : {EdtWWW, EdtWWW2})
         link->installEventFilter(this);
-    }
 
-    auto* analyzer = panel(TabInfo, "PnlAuswertix");
-    auto* a = tight(new QGridLayout(analyzer));
-    auto* name = label(QStringLiteral("Auswertix"), analyzer);
-    name->setFont(bigFont(font(), 22, true));
-    QPalette red = name->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    name->setPalette(red);
-    // Its picture comes from the icon theme, loaded when the dialog first shows.
-    m_analyzerIcon = label(QString(), analyzer);
-    a->addWidget(m_analyzerIcon, 0, 0);
-    a->addWidget(name, 0, 1);
-    auto* analyzerText = label(QStringLiteral("Das Auswertungsprogramm für die Logdateien. Seinen Pfad "
-                                              "tragen Sie auf der Seite „Allgemein“ ein."),
-                               analyzer);
-    analyzerText->setWordWrap(true);
-    a->addWidget(analyzerText, 1, 0, 1, 2);
-    a->setColumnStretch(1, 1);
-    v->addSpacing(8);
-    v->addWidget(analyzer);
-    v->addStretch();
+    m_unbuilt.push_back([this] {
+        auto* v = tight(new QVBoxLayout(TabInfo));
+        auto* head = new QHBoxLayout;
+        auto* icon = named(label(QString(), TabInfo), "ImgIcon");
+        icon->setPixmap(pictures::pixmap(QStringLiteral(":/taktomat.xpm")));
+        head->addWidget(icon);
+        auto* title = named(label(QStringLiteral("Taktomat Pro"), TabInfo), "LblTitle");
+        title->setFont(bigFont(font(), 26, true));
+        head->addWidget(title);
+        head->addStretch();
+        v->addLayout(head);
+        v->addWidget(named(label(QStringLiteral("Version 7.00"), TabInfo), "LblVersion"));
+        auto* about = label(QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
+                                           "Tarifen der Deutschen Telekom von 1998 und 1999."),
+                            TabInfo);
+        about->setWordWrap(true);
+        v->addWidget(about);
+
+        // The links lead to the program's own help texts: it names no person and
+        // no firm, so there is no address to write to or to visit.
+        v->addSpacing(8);
+        v->addWidget(label(QStringLiteral("Hilfe und häufige Fragen:"), TabInfo));
+        v->addWidget(EdtWWW);
+        v->addWidget(EdtWWW2);
+
+        auto* analyzer = panel(TabInfo, "PnlAuswertix");
+        auto* a = tight(new QGridLayout(analyzer));
+        auto* name = label(QStringLiteral("Auswertix"), analyzer);
+        name->setFont(bigFont(font(), 22, true));
+        QPalette red = name->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        name->setPalette(red);
+        // Its picture comes from the icon theme, loaded when the dialog first shows.
+        m_analyzerIcon = label(QString(), analyzer);
+        a->addWidget(m_analyzerIcon, 0, 0);
+        a->addWidget(name, 0, 1);
+        auto* analyzerText = label(QStringLiteral("Das Auswertungsprogramm für die Logdateien. Seinen Pfad "
+                                                  "tragen Sie auf der Seite „Allgemein“ ein."),
+                                   analyzer);
+        analyzerText->setWordWrap(true);
+        a->addWidget(analyzerText, 1, 0, 1, 2);
+        a->setColumnStretch(1, 1);
+        v->addSpacing(8);
+        v->addWidget(analyzer);
+        v->addStretch();
+    });
 }
 
 void TFrmOptions::buildCommonTab()
 {
     TabCommon = named(new QWidget(PageControl1), "TabCommon");
     PageControl1->addTab(TabCommon, QStringLiteral("&Allgemein"));
-    auto* v = tight(new QVBoxLayout(TabCommon));
 
     auto* common = panel(TabCommon, "PnlCommon");
-    auto* c = tight(new QGridLayout(common));
     ChkImmerVorne = named(new QCheckBox(QStringLiteral("Immer im Vordergrund"), common), "ChkImmerVorne");
     ChkImmerVorne->setChecked(true);
     ChkMinimiert = named(new QCheckBox(QStringLiteral("Minimiert Starten"), common), "ChkMinimiert");
@@ -262,80 +278,87 @@ void TFrmOptions::buildCommonTab()
     RadTitleLong =
         named(new QRadioButton(QStringLiteral("Einheiten/DM/Zeit/Restzeit"), common), "RadTitleLong");
     RadTitleShort->setChecked(true);
-    int row = 0;
-    for (QCheckBox* box : {ChkImmerVorne, ChkMinimiert, ChkAusblenden, ChkRequestName})
-        c->addWidget(box, row++, 0, 1, 2);
-    c->addWidget(ChkWindowDisplay, row, 0, 2, 1, Qt::AlignTop);
-    c->addWidget(RadTitleShort, row++, 1);
-    c->addWidget(RadTitleLong, row++, 1);
-    c->setColumnStretch(1, 1);
-    v->addWidget(common);
 
     auto* cp = panel(TabCommon, "PnlCP");
-    auto* p = tight(new QVBoxLayout(cp));
     EdtCPTag = digits(cp, "EdtCPTag", QStringLiteral("1"), QStringLiteral("[0-9]{0,2}"));
     EdtCPEinheiten = digits(cp, "EdtCPEinheiten", QStringLiteral("400"), QStringLiteral("[0-9]{0,3}"));
     for (QLineEdit* e : {EdtCPTag, EdtCPEinheiten}) {
         e->setFixedWidth(34);
         e->installEventFilter(this);
     }
-    auto* period = new QHBoxLayout;
-    period->addWidget(label(QStringLiteral("CityPlus-Zeitraum ab"), cp));
-    period->addWidget(EdtCPTag);
-    period->addWidget(label(QStringLiteral(". jedes Monats."), cp));
-    period->addStretch();
-    auto* units = new QHBoxLayout;
-    units->addWidget(EdtCPEinheiten);
-    units->addWidget(label(QStringLiteral("CityPlus-Einheiten verwenden."), cp));
-    units->addStretch();
-    p->addLayout(period);
-    p->addLayout(units);
-    v->addWidget(cp);
 
     auto* isdn = panel(TabCommon, "PnlISDN");
-    auto* i = tight(new QGridLayout(isdn));
     RadAnalog = named(new QRadioButton(QStringLiteral("Analog"), isdn), "RadAnalog");
     RadISDN = named(new QRadioButton(QStringLiteral("ISDN"), isdn), "RadISDN");
     RadAnalog->setChecked(true);
-    i->addWidget(label(QStringLiteral("Anschlußart (wichtig für 10Plus-Rabatt):"), isdn), 0, 0, 1, 3);
-    i->addWidget(RadAnalog, 1, 0);
-    i->addWidget(RadISDN, 1, 1);
-    i->setColumnStretch(2, 1);
-    v->addWidget(isdn);
 
     auto* analyzer = panel(TabCommon, "PnlAnalyzer");
-    auto* a = tight(new QGridLayout(analyzer));
     EdtAnalyzer = named(new QLineEdit(analyzer), "EdtAnalyzer");
     EdtAnalyzer->setReadOnly(true);
     BtnAnalyzer =
         flatButton(analyzer, "BtnAnalyzer", QStyle::SP_DirOpenIcon, QStringLiteral("Analyzer suchen"));
-    a->addWidget(label(QStringLiteral("Pfad zum Auswertix:"), analyzer), 0, 0, 1, 2);
-    a->addWidget(EdtAnalyzer, 1, 0);
-    a->addWidget(BtnAnalyzer, 1, 1);
-    v->addWidget(analyzer);
 
     auto* grid = panel(TabCommon, "PnlGrid");
-    auto* g = tight(new QGridLayout(grid));
     EdtGridHeight = digits(grid, "EdtGridHeight", QString(), QStringLiteral("[0-9]{0,2}"));
     EdtGridHeight->setFixedWidth(34);
-    g->addWidget(label(QStringLiteral("Zeilenhöhe Logdateitabelle:"), grid), 0, 0);
-    g->addWidget(EdtGridHeight, 0, 1);
-    g->addWidget(label(QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)"), grid), 1, 0, 1, 3);
-    g->setColumnStretch(2, 1);
-    v->addWidget(grid);
-    v->addStretch();
 
     connect(ChkAusblenden, &QCheckBox::toggled, this, &TFrmOptions::ausblendenChanged);
     connect(ChkWindowDisplay, &QCheckBox::toggled, this, &TFrmOptions::ChkWindowDisplayClick);
     connect(BtnAnalyzer, &QToolButton::clicked, this, &TFrmOptions::BtnAnalyzerClick);
+
+    m_unbuilt.push_back([=, this] {
+        auto* v = tight(new QVBoxLayout(TabCommon));
+        auto* c = tight(new QGridLayout(common));
+        int row = 0;
+        for (QCheckBox* box : {ChkImmerVorne, ChkMinimiert, ChkAusblenden, ChkRequestName})
+            c->addWidget(box, row++, 0, 1, 2);
+        c->addWidget(ChkWindowDisplay, row, 0, 2, 1, Qt::AlignTop);
+        c->addWidget(RadTitleShort, row++, 1);
+        c->addWidget(RadTitleLong, row++, 1);
+        c->setColumnStretch(1, 1);
+        v->addWidget(common);
+
+        auto* p = tight(new QVBoxLayout(cp));
+        auto* period = new QHBoxLayout;
+        period->addWidget(label(QStringLiteral("CityPlus-Zeitraum ab"), cp));
+        period->addWidget(EdtCPTag);
+        period->addWidget(label(QStringLiteral(". jedes Monats."), cp));
+        period->addStretch();
+        auto* units = new QHBoxLayout;
+        units->addWidget(EdtCPEinheiten);
+        units->addWidget(label(QStringLiteral("CityPlus-Einheiten verwenden."), cp));
+        units->addStretch();
+        p->addLayout(period);
+        p->addLayout(units);
+        v->addWidget(cp);
+
+        auto* i = tight(new QGridLayout(isdn));
+        i->addWidget(label(QStringLiteral("Anschlußart (wichtig für 10Plus-Rabatt):"), isdn), 0, 0, 1, 3);
+        i->addWidget(RadAnalog, 1, 0);
+        i->addWidget(RadISDN, 1, 1);
+        i->setColumnStretch(2, 1);
+        v->addWidget(isdn);
+
+        auto* a = tight(new QGridLayout(analyzer));
+        a->addWidget(label(QStringLiteral("Pfad zum Auswertix:"), analyzer), 0, 0, 1, 2);
+        a->addWidget(EdtAnalyzer, 1, 0);
+        a->addWidget(BtnAnalyzer, 1, 1);
+        v->addWidget(analyzer);
+
+        auto* g = tight(new QGridLayout(grid));
+        g->addWidget(label(QStringLiteral("Zeilenhöhe Logdateitabelle:"), grid), 0, 0);
+        g->addWidget(EdtGridHeight, 0, 1);
+        g->addWidget(label(QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)"), grid), 1, 0, 1, 3);
+        g->setColumnStretch(2, 1);
+        v->addWidget(grid);
+        v->addStretch();
+    });
 }
 
 void TFrmOptions::buildSoundTab()
 {
     TabSound = named(new QWidget(PageControl1), "TabSound");
     PageControl1->addTab(TabSound, QStringLiteral("&Signale"));
-    auto* v = tight(new QVBoxLayout(TabSound));
-    v->setSpacing(4);
     EdtWarnZeit = digits(TabSound, "EdtWarnZeit", QStringLiteral("15"), QStringLiteral("[0-9]{0,2}"));
     EdtWarnZeit->setFixedWidth(26);
     EdtSoundTime = named(new QLineEdit(TabSound), "EdtSoundTime");
@@ -354,7 +377,7 @@ void TFrmOptions::buildSoundTab()
         QString after;
         QLineEdit* threshold;
     };
-    const Row rows[] = {
+    const QList<Row> rows = {
         {Signal::UnitEnd, "PnlSound1", QString(),
          QStringLiteral("Sek. vor Ende einer Gebühreneinheit rote Schrift und"), EdtWarnZeit},
         {Signal::OnlineTime, "PnlSound4", QStringLiteral("Bei einer Onlinezeit von"), QString(), EdtSoundDM},
@@ -373,18 +396,7 @@ void TFrmOptions::buildSoundTab()
     for (const Row& r : rows) {
         const int i = index(r.signal);
         QFrame* p = PnlSound[i] = panel(TabSound, r.panel);
-        auto* g = tight(new QGridLayout(p));
-        g->setVerticalSpacing(3);
-        auto* caption = new QHBoxLayout;
-        if (!r.caption.isEmpty()) caption->addWidget(label(r.caption, p));
-        if (r.threshold) {
-            r.threshold->setParent(p);
-            caption->addWidget(r.threshold);
-        }
-        if (!r.after.isEmpty()) caption->addWidget(label(r.after, p));
-        caption->addStretch();
-        g->addLayout(caption, 0, 0, 1, 4);
-
+        if (r.threshold) r.threshold->setParent(p);
         CbxSound[i] = named(new QComboBox(p), comboNames[i]);
         CbxSound[i]->addItems({QStringLiteral("kein akustisches Signal"),
                                QStringLiteral("Windows Standardsignal"),
@@ -396,12 +408,6 @@ void TFrmOptions::buildSoundTab()
         BtnSound[i] =
             flatButton(p, chooseNames[i], QStyle::SP_DirOpenIcon, QStringLiteral("Sounddatei wählen"));
         BtnPlay[i] = flatButton(p, playNames[i], QStyle::SP_MediaPlay, QStringLiteral("Sounddatei testen"));
-        g->addWidget(CbxSound[i], 1, 0, 1, 3);
-        g->addWidget(EdtSoundFile[i], 2, 0);
-        g->addWidget(BtnSound[i], 2, 1);
-        g->addWidget(BtnPlay[i], 2, 2);
-        g->setColumnStretch(0, 1);
-        v->addWidget(p);
 
         const Signal signal = r.signal;
         connect(CbxSound[i], &QComboBox::currentIndexChanged, this,
@@ -413,22 +419,38 @@ void TFrmOptions::buildSoundTab()
     // The rows of the logon and connection-end signals belong to dial-up monitoring.
     for (int i : {1, 4})
         m_monitoringControls << CbxSound[i] << EdtSoundFile[i] << BtnSound[i] << BtnPlay[i];
-    v->addStretch();
+
+    m_unbuilt.push_back([this, rows] {
+        auto* v = tight(new QVBoxLayout(TabSound));
+        v->setSpacing(4);
+        for (const Row& r : rows) {
+            const int i = index(r.signal);
+            QFrame* p = PnlSound[i];
+            auto* g = tight(new QGridLayout(p));
+            g->setVerticalSpacing(3);
+            auto* caption = new QHBoxLayout;
+            if (!r.caption.isEmpty()) caption->addWidget(label(r.caption, p));
+            if (r.threshold) caption->addWidget(r.threshold);
+            if (!r.after.isEmpty()) caption->addWidget(label(r.after, p));
+            caption->addStretch();
+            g->addLayout(caption, 0, 0, 1, 4);
+            g->addWidget(CbxSound[i], 1, 0, 1, 3);
+            g->addWidget(EdtSoundFile[i], 2, 0);
+            g->addWidget(BtnSound[i], 2, 1);
+            g->addWidget(BtnPlay[i], 2, 2);
+            g->setColumnStretch(0, 1);
+            v->addWidget(p);
+        }
+        v->addStretch();
+    });
 }
 
 void TFrmOptions::buildConnectionsTab()
 {
     TabConnections = named(new QWidget(PageControl1), "TabConnections");
     PageControl1->addTab(TabConnections, QStringLiteral("&DFÜ-Netzwerk-Verbindungen"));
-    // The fullest page: everything a little closer together.
-    auto* v = tight(new QVBoxLayout(TabConnections));
-    v->setContentsMargins(4, 4, 4, 2);
-    v->setSpacing(2);
 
     auto* entry = panel(TabConnections, "PnlConnection");
-    auto* e = tight(new QGridLayout(entry));
-    e->setContentsMargins(4, 3, 4, 3);
-    e->setVerticalSpacing(1);
     CbxConnections = named(new QComboBox(entry), "CbxConnections");
     EdtUserId = named(new QLineEdit(entry), "EdtUserId");
     EdtPassword = named(new QLineEdit(entry), "EdtPassword");
@@ -438,33 +460,12 @@ void TFrmOptions::buildConnectionsTab()
     EdtVorlaufZeit = digits(entry, "EdtVorlaufZeit", QStringLiteral("0"), QStringLiteral("[0-9]{0,2}"));
     EdtVorlaufZeit->setFixedWidth(26);
     CbxLogdatei = named(new QComboBox(entry), "CbxLogdatei");
-    e->addWidget(CbxConnections, 0, 0, 1, 3);
-    e->addWidget(label(QStringLiteral("Benutzerkennung:"), entry), 1, 0);
-    e->addWidget(EdtUserId, 1, 1, 1, 2);
-    e->addWidget(label(QStringLiteral("Passwort:"), entry), 2, 0);
-    e->addWidget(EdtPassword, 2, 1, 1, 2);
-    e->addWidget(label(QStringLiteral("Tarif:"), entry), 3, 0);
-    e->addWidget(CbxTarif, 3, 1, 1, 2);
-    e->addWidget(label(QStringLiteral("DFÜ-Netzwerk-Vorlaufzeit:"), entry), 4, 0);
-    auto* lead = new QHBoxLayout;
-    lead->addWidget(EdtVorlaufZeit);
-    lead->addWidget(label(QStringLiteral("Sek."), entry));
-    lead->addStretch();
-    e->addLayout(lead, 4, 1, 1, 2);
-    e->addWidget(label(QStringLiteral("Logdatei:"), entry), 5, 0);
-    e->addWidget(CbxLogdatei, 5, 1, 1, 2);
     LblPasswordStore =
         named(label(QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert."), entry),
               "LblPasswordStore");
     LblPasswordStore->setVisible(false);
-    e->addWidget(LblPasswordStore, 6, 0, 1, 3);
-    e->setColumnStretch(1, 1);
-    v->addWidget(entry);
 
     auto* programs = panel(TabConnections, "PnlPrograms");
-    auto* p = tight(new QGridLayout(programs));
-    p->setContentsMargins(4, 3, 4, 3);
-    p->setVerticalSpacing(1);
     LbxPrograms = named(new QListWidget(programs), "LbxPrograms");
     LbxPrograms->setMinimumHeight(30);
     BtnAdd = named(new QPushButton(QStringLiteral("Hinzufügen"), programs), "BtnAdd");
@@ -477,49 +478,15 @@ void TFrmOptions::buildConnectionsTab()
                          "ChkCloseApps");
     // Two groups of radio buttons on one panel: each group in a row of its own.
     auto* moments = new QWidget(programs);
-    auto* m = new QHBoxLayout(moments);
-    m->setContentsMargins(0, 0, 0, 0);
-    m->setSpacing(4);
     RadDial = named(new QRadioButton(QStringLiteral("beim Wählen"), moments), "RadDial");
     RadConnected = named(new QRadioButton(QStringLiteral("nach erfolgter"), moments), "RadConnected");
     LblRadConnected = named(label(QStringLiteral("Anmeldung"), moments), "LblRadConnected");
-    m->addWidget(RadDial);
-    m->addWidget(RadConnected);
-    m->addWidget(LblRadConnected);
-    m->addStretch();
     auto* modes = new QWidget(programs);
-    auto* w = new QHBoxLayout(modes);
-    w->setContentsMargins(0, 0, 0, 0);
-    w->setSpacing(4);
     RadWindowNormal = named(new QRadioButton(QStringLiteral("normal"), modes), "RadWindowNormal");
     RadWindowMin = named(new QRadioButton(QStringLiteral("minimiert"), modes), "RadWindowMin");
     RadWindowMax = named(new QRadioButton(QStringLiteral("maximiert"), modes), "RadWindowMax");
-    for (QRadioButton* r : {RadWindowNormal, RadWindowMin, RadWindowMax})
-        w->addWidget(r);
-    w->addStretch();
-    auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Programme starten:"), programs), 1);
-    head->addWidget(BtnAdd);
-    head->addWidget(BtnDelete);
-    p->addLayout(head, 0, 0, 1, 2);
-    p->addWidget(LbxPrograms, 1, 0, 1, 2);
-    p->setRowStretch(1, 1);
-    p->addWidget(LblZeitpunkt, 2, 0);
-    p->addWidget(moments, 2, 1);
-    p->addWidget(LblWindow, 3, 0);
-    p->addWidget(modes, 3, 1);
-    p->addWidget(ChkCloseApps, 4, 0, 1, 2);
-    auto* parameter = new QHBoxLayout;
-    parameter->addWidget(LblParameter);
-    parameter->addWidget(EdtParameter, 1);
-    p->addLayout(parameter, 5, 0, 1, 2);
-    p->setColumnStretch(1, 1);
-    v->addWidget(programs);
 
     auto* switches = panel(TabConnections, "PnlSwitches");
-    auto* s = tight(new QGridLayout(switches));
-    s->setContentsMargins(4, 3, 4, 3);
-    s->setVerticalSpacing(0);
     ChkAutomatik =
         named(new QCheckBox(QStringLiteral("DFÜ-Netzwerk-Aktivität überwachen"), switches), "ChkAutomatik");
     ChkAutomatik->setChecked(true);
@@ -533,31 +500,102 @@ void TFrmOptions::buildConnectionsTab()
     EdtRedial->setFixedWidth(34);
     ChkShowError = named(new QCheckBox(QStringLiteral("Fehlermeldungen anzeigen"), switches), "ChkShowError");
     ChkShowError->setChecked(true);
-    auto* intervalLabel = label(QStringLiteral("Intervall:"), switches);
-    auto* secondsLabel = label(QStringLiteral("Sekunden"), switches);
-    s->addWidget(ChkAutomatik, 0, 0, 1, 4);
-    s->addWidget(ChkAutoMaxMin, 1, 0, 1, 4);
-    s->addWidget(ChkBeenden, 2, 0, 1, 4);
-    s->addWidget(ChkRedial, 3, 0);
-    s->addWidget(intervalLabel, 3, 1);
-    s->addWidget(EdtRedial, 3, 2);
-    s->addWidget(secondsLabel, 3, 3);
-    s->addWidget(ChkShowError, 4, 0, 1, 4);
-    s->setColumnStretch(3, 1);
-    v->addWidget(switches);
-    v->addStretch();
     // Enabled at start-up only when the dial-up service lists an entry.
     TabConnections->setEnabled(false);
 
-    // Every control of the page but the monitoring switch and the panels.
+    // Every control of the page but the monitoring switch and the panels; the
+    // captions join when they are made.
     m_monitoringControls << CbxConnections << EdtUserId << EdtPassword << CbxTarif << EdtVorlaufZeit
                          << CbxLogdatei << LbxPrograms << BtnAdd << BtnDelete << ChkAutoMaxMin << ChkBeenden
-                         << ChkRedial << EdtRedial << ChkShowError << intervalLabel << secondsLabel;
-    for (QLabel* l : entry->findChildren<QLabel*>())
-        m_monitoringControls << l;
+                         << ChkRedial << EdtRedial << ChkShowError << LblPasswordStore;
     connect(ChkAutomatik, &QCheckBox::toggled, this, &TFrmOptions::ChkAutomatikClick);
     connect(ChkRedial, &QCheckBox::toggled, this, &TFrmOptions::ChkRedialClick);
     connectConnectionsTab();
+
+    m_unbuilt.push_back([=, this] {
+        // The fullest page: everything a little closer together.
+        auto* v = tight(new QVBoxLayout(TabConnections));
+        v->setContentsMargins(4, 4, 4, 2);
+        v->setSpacing(2);
+
+        auto* e = tight(new QGridLayout(entry));
+        e->setContentsMargins(4, 3, 4, 3);
+        e->setVerticalSpacing(1);
+        const auto caption = [this](const QString& text, QWidget* parent) {
+            QLabel* l = label(text, parent);
+            l->setEnabled(ChkAutomatik->isChecked());
+            m_monitoringControls << l;
+            return l;
+        };
+        e->addWidget(CbxConnections, 0, 0, 1, 3);
+        e->addWidget(caption(QStringLiteral("Benutzerkennung:"), entry), 1, 0);
+        e->addWidget(EdtUserId, 1, 1, 1, 2);
+        e->addWidget(caption(QStringLiteral("Passwort:"), entry), 2, 0);
+        e->addWidget(EdtPassword, 2, 1, 1, 2);
+        e->addWidget(caption(QStringLiteral("Tarif:"), entry), 3, 0);
+        e->addWidget(CbxTarif, 3, 1, 1, 2);
+        e->addWidget(caption(QStringLiteral("DFÜ-Netzwerk-Vorlaufzeit:"), entry), 4, 0);
+        auto* lead = new QHBoxLayout;
+        lead->addWidget(EdtVorlaufZeit);
+        lead->addWidget(caption(QStringLiteral("Sek."), entry));
+        lead->addStretch();
+        e->addLayout(lead, 4, 1, 1, 2);
+        e->addWidget(caption(QStringLiteral("Logdatei:"), entry), 5, 0);
+        e->addWidget(CbxLogdatei, 5, 1, 1, 2);
+        e->addWidget(LblPasswordStore, 6, 0, 1, 3);
+        e->setColumnStretch(1, 1);
+        v->addWidget(entry);
+
+        auto* p = tight(new QGridLayout(programs));
+        p->setContentsMargins(4, 3, 4, 3);
+        p->setVerticalSpacing(1);
+        auto* m = new QHBoxLayout(moments);
+        m->setContentsMargins(0, 0, 0, 0);
+        m->setSpacing(4);
+        m->addWidget(RadDial);
+        m->addWidget(RadConnected);
+        m->addWidget(LblRadConnected);
+        m->addStretch();
+        auto* w = new QHBoxLayout(modes);
+        w->setContentsMargins(0, 0, 0, 0);
+        w->setSpacing(4);
+        for (QRadioButton* r : {RadWindowNormal, RadWindowMin, RadWindowMax})
+            w->addWidget(r);
+        w->addStretch();
+        auto* head = new QHBoxLayout;
+        head->addWidget(label(QStringLiteral("Programme starten:"), programs), 1);
+        head->addWidget(BtnAdd);
+        head->addWidget(BtnDelete);
+        p->addLayout(head, 0, 0, 1, 2);
+        p->addWidget(LbxPrograms, 1, 0, 1, 2);
+        p->setRowStretch(1, 1);
+        p->addWidget(LblZeitpunkt, 2, 0);
+        p->addWidget(moments, 2, 1);
+        p->addWidget(LblWindow, 3, 0);
+        p->addWidget(modes, 3, 1);
+        p->addWidget(ChkCloseApps, 4, 0, 1, 2);
+        auto* parameter = new QHBoxLayout;
+        parameter->addWidget(LblParameter);
+        parameter->addWidget(EdtParameter, 1);
+        p->addLayout(parameter, 5, 0, 1, 2);
+        p->setColumnStretch(1, 1);
+        v->addWidget(programs);
+
+        auto* s = tight(new QGridLayout(switches));
+        s->setContentsMargins(4, 3, 4, 3);
+        s->setVerticalSpacing(0);
+        s->addWidget(ChkAutomatik, 0, 0, 1, 4);
+        s->addWidget(ChkAutoMaxMin, 1, 0, 1, 4);
+        s->addWidget(ChkBeenden, 2, 0, 1, 4);
+        s->addWidget(ChkRedial, 3, 0);
+        s->addWidget(caption(QStringLiteral("Intervall:"), switches), 3, 1);
+        s->addWidget(EdtRedial, 3, 2);
+        s->addWidget(caption(QStringLiteral("Sekunden"), switches), 3, 3);
+        s->addWidget(ChkShowError, 4, 0, 1, 4);
+        s->setColumnStretch(3, 1);
+        v->addWidget(switches);
+        v->addStretch();
+    });
 }
 
 void TFrmOptions::ChkWindowDisplayClick()
@@ -700,7 +738,7 @@ bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmOptions::showEvent(QShowEvent* event)
 {
-    if (m_analyzerIcon->pixmap().isNull()) {
+    if (m_analyzerIcon && m_analyzerIcon->pixmap().isNull()) {
         m_analyzerIcon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
         for (QToolButton* b : findChildren<QToolButton*>())
             if (const QVariant icon = b->property(kStandardIcon); icon.isValid())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QCursor>
 #include <QDialog>
@@ -125,6 +126,11 @@ public:
     bool EdtCPEinheitenExit();
 
     void accept() override;
+    void setVisible(bool visible) override;
+
+    // Makes the parts that only matter on screen: texts, pictures, layouts.
+    // Showing the dialog does it; cheap once done.
+    void ensureBuilt();
 
     // --- the dial-up page's profiles (FrmOptionsConnections.cpp) ---
     void FormShow();
@@ -172,4 +178,5 @@ private:
     QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
     QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
     QLabel* m_analyzerIcon = nullptr;     // pictured at the first showing
+    std::vector<std::function<void()>> m_unbuilt; // run by ensureBuilt()
 };
