@@ -104,11 +104,11 @@ struct X11ProgramWindows::State
 
     qint64 serverProcessOf(Window w)
     {
-        XResClientIdSpec spec{w, XRES_CLIENT_ID_PID_MASK};
+        XResClientIdSpec wanted{w, XRES_CLIENT_ID_PID_MASK};
         long count = 0;
         XResClientIdValue* ids = nullptr;
         qint64 pid = 0;
-        if (XResQueryClientIds(d, 1, &spec, &count, &ids) == Success) {
+        if (XResQueryClientIds(d, 1, &wanted, &count, &ids) == Success) {
             for (long i = 0; i < count && pid <= 0; ++i)
                 if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&ids[i]);
             XResClientIdsDestroy(count, ids);
