@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,6 +34,7 @@
 #include "platform/ShellLauncher.h"
 #include "platform/SignalPlayer.h"
 #include "tariff/TariffTables.h"
+#include "platform/FormStyle.h"
 
 namespace {
 
@@ -144,9 +144,7 @@ TFrmOptions::TFrmOptions(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(QStringLiteral("Info/Optionen"));
-    QFont dialogFont(QStringLiteral("Arial"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(forms::dialogFont());
     setFixedSize(332, 453);
 
     auto* layout = new QVBoxLayout(this);
@@ -746,11 +744,7 @@ void TFrmOptions::showEvent(QShowEvent* event)
     }
     for (QLineEdit* link : {EdtWWW, EdtWWW2})
         link->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor) : LinkCursor);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    forms::centreOnScreen(*this);
     FormShow();
     QDialog::showEvent(event);
 }

@@ -1,13 +1,12 @@
 #include "FrmQryName.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "config/IniFile.h"
 #include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
 
 namespace {
 const QString kSection = QStringLiteral("History");
@@ -21,9 +20,7 @@ TFrmQryName::TFrmQryName(const QString& historyFile, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmQryName"));
     setWindowTitle(QStringLiteral("Verbindungsname"));
-    QFont dialogFont(QStringLiteral("Arial"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(forms::dialogFont());
     setFixedSize(265, 97);
 
     CbxName = new QComboBox(this);
@@ -33,22 +30,10 @@ TFrmQryName::TFrmQryName(const QString& historyFile, QWidget* parent)
     CbxName->setMaxVisibleItems(HistorySize);
     CbxName->setGeometry(12, 14, 241, 21);
 
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->setGeometry(52, 56, 75, 25);
-    BtnOK->setDefault(true);
-    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
-
-    BtnCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(138, 56, 75, 25);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    const forms::OkCancel buttons = forms::addOkCancel(*this, 52, 138, 56);
+    BtnOK = buttons.ok;
+    BtnCancel = buttons.cancel;
+    forms::centreOnScreen(*this);
     FormCreate();
 }
 

@@ -1,14 +1,13 @@
 #include "FrmRedial.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 #include "platform/Formats.h"
+#include "platform/FormStyle.h"
 
 TFrmRedial::TFrmRedial(const QString& interval, QWidget* parent)
     // A fixed dialog without system buttons: only its two buttons close it.
@@ -17,9 +16,7 @@ TFrmRedial::TFrmRedial(const QString& interval, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmRedial"));
     setWindowTitle(QStringLiteral("Fehler"));
-    QFont dialogFont(QStringLiteral("Arial"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(forms::dialogFont());
     setFixedSize(330, 120);
 
     SecondsLeft = qMax(1, fmt::parseInt(interval).value_or(1));
@@ -74,11 +71,7 @@ void TFrmRedial::TmrRedialTimer()
 
 void TFrmRedial::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    forms::centreOnScreen(*this);
     BtnRedial->setFocus();
     QDialog::showEvent(event);
 }

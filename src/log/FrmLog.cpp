@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +28,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/FormStyle.h"
 
 namespace {
 
@@ -92,9 +91,7 @@ TFrmLog::TFrmLog(const LogViewerSetup& setup, QWidget* parent)
     setObjectName(QStringLiteral("FrmLog"));
     setWindowTitle(QStringLiteral("Logdatei anzeigen"));
     // The small dialog font the window and its column widths were designed for.
-    QFont dialogFont(QStringLiteral("Arial"));
-    dialogFont.setPixelSize(11);
-    setFont(dialogFont);
+    setFont(forms::dialogFont());
     resize(517, 458);
     setMinimumSize(464, 285);
     buildControls();
@@ -266,11 +263,7 @@ void TFrmLog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    forms::centreOnScreen(*this);
     BtnOK->setFocus();
     FormShow();
 }

@@ -1,10 +1,10 @@
 #include "FrmNewFile.h"
+#include "platform/FormStyle.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QValidator>
 
 namespace {
@@ -53,16 +53,9 @@ TFrmNewFile::TFrmNewFile(QWidget* parent)
     EdtName->installEventFilter(this);
     m_label->setBuddy(EdtName);
 
-    BtnOK = new QPushButton(QStringLiteral("OK"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->setGeometry(52, 56, 75, 25);
-    BtnOK->setDefault(true);
-    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
-
-    BtnCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(138, 56, 75, 25);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    const forms::OkCancel buttons = forms::addOkCancel(*this, 52, 138, 56);
+    BtnOK = buttons.ok;
+    BtnCancel = buttons.cancel;
 
     EdtName->setFocus();
 }
@@ -101,10 +94,6 @@ bool TFrmNewFile::eventFilter(QObject* watched, QEvent* event)
 void TFrmNewFile::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    forms::centreOnScreen(*this);
     EdtName->setFocus();
 }

@@ -8,6 +8,7 @@ target_sources(taktomat_core PRIVATE
 )
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontConfigPreload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignTitleBar.cpp

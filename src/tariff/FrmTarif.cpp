@@ -9,11 +9,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "platform/Clock.h"
 #include "tariff/RadioGroup.h"
 #include "tariff/TariffChart.h"
+#include "platform/FormStyle.h"
 
 namespace {
 
@@ -72,8 +72,7 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     setFixedSize(527, 376);
     // The designed dialog font of 11 pixels has no free twin here; Arial's
     // metric-compatible stand-in keeps the labels as wide as designed.
-    QFont formFont(QStringLiteral("Arial"));
-    formFont.setPixelSize(11);
+    QFont formFont = forms::dialogFont();
     formFont.setStyleStrategy(QFont::PreferAntialias);
     setFont(formFont);
 
@@ -158,8 +157,7 @@ void TFrmTarif::setDarstellung(int index)
 void TFrmTarif::showEvent(QShowEvent* event)
 {
     FormShow();
-    // Centred on the screen, not on the tiny main window.
-    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    forms::centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

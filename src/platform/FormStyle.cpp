@@ -1,0 +1,42 @@
+#include "platform/FormStyle.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace forms {
+
+QFont dialogFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+OkCancel addOkCancel(QDialog& dialog, int okLeft, int cancelLeft, int top)
+{
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setObjectName(QStringLiteral("BtnOK"));
+    ok->setGeometry(okLeft, top, 75, 25);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+
+    auto* cancel = new QPushButton(QStringLiteral("&Abbrechen"), &dialog);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    cancel->setGeometry(cancelLeft, top, 75, 25);
+    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return {ok, cancel};
+}
+
+} // namespace forms

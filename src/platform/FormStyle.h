@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+
+class QDialog;
+class QPushButton;
+class QWidget;
+
+// What the program's dialogs share in their looks.
+namespace forms {
+
+// The small font the dialogs were designed with: Arial at 11 pixels (its
+// metric-compatible stand-in keeps labels as wide as designed).
+QFont dialogFont();
+
+// Moves a top-level window, frame included, to the middle of the screen it is
+// on (the primary screen before it has one), not over the tiny main window.
+void centreOnScreen(QWidget& window);
+
+struct OkCancel
+{
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+// The "OK" and "&Abbrechen" buttons of the small query dialogs, 75 x 25 each,
+// side by side at that height: OK is the default and accepts, the other rejects.
+OkCancel addOkCancel(QDialog& dialog, int okLeft, int cancelLeft, int top);
+
+} // namespace forms
