@@ -15,6 +15,7 @@
 #include "log/LogFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Formats.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"

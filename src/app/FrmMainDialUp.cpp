@@ -17,6 +17,7 @@
 #include "config/FrmOptions.h"
 #include "dialup/DialUpService.h"
 #include "dialup/FrmRedial.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/Pictures.h"

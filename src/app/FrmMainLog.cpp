@@ -19,6 +19,7 @@
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "platform/AppPaths.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/SignalPlayer.h"
 #include "shell/TrayIcon.h"

@@ -16,6 +16,7 @@
 #include "log/LogFileList.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/Pictures.h"

@@ -11,6 +11,7 @@
 #include "app/CallCharges.h"
 #include "config/FrmOptions.h"
 #include "platform/Clock.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Formats.h"
 #include "shell/TrayIcon.h"
 

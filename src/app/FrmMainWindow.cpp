@@ -16,6 +16,7 @@
 
 #include "config/FrmOptions.h"
 #include "platform/AppPaths.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellLauncher.h"
 #include "shell/TrayIcon.h"

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "platform/AppPaths.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/ShellLauncher.h"
@@ -69,9 +70,9 @@ template <typename T> T* named(T* widget, const char* name)
     return widget;
 }
 
-QLineEdit* digits(QWidget* parent, const char* name, const QString& text, const QString& pattern)
+DeferredLineEdit* digits(QWidget* parent, const char* name, const QString& text, const QString& pattern)
 {
-    auto* e = named(new QLineEdit(text, parent), name);
+    auto* e = named(new DeferredLineEdit(text, parent), name);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
     return e;
 }
@@ -110,9 +111,9 @@ QToolButton* flatButton(QWidget* parent, const char* name, QStyle::StandardPixma
 }
 
 // A link: a borderless read-only field in blue underlined type.
-QLineEdit* linkField(QWidget* parent, const char* name, const QString& text)
+DeferredLineEdit* linkField(QWidget* parent, const char* name, const QString& text)
 {
-    auto* e = named(new QLineEdit(text, parent), name);
+    auto* e = named(new DeferredLineEdit(text, parent), name);
     e->setReadOnly(true);
     e->setFrame(false);
     e->setFocusPolicy(Qt::NoFocus);
@@ -157,6 +158,14 @@ TFrmOptions::TFrmOptions(QWidget* parent)
     PageControl1->tabBar()->setStyle(compact);
     PageControl1->setUsesScrollButtons(false);
     layout->addWidget(PageControl1);
+    // The pages join the tab widget when the dialog is first shown: sizing the
+    // page captions loads fonts.
+    m_unbuilt.push_back([this] {
+        PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
+        PageControl1->addTab(TabCommon, QStringLiteral("&Allgemein"));
+        PageControl1->addTab(TabSound, QStringLiteral("&Signale"));
+        PageControl1->addTab(TabConnections, QStringLiteral("&DFÜ-Netzwerk-Verbindungen"));
+    });
 
     buildInfoTab();
     buildCommonTab();
@@ -182,6 +191,8 @@ void TFrmOptions::ensureBuilt()
 {
     for (const std::function<void()>& build : std::exchange(m_unbuilt, {}))
         build();
+    for (DeferredLineEdit* field : findChildren<DeferredLineEdit*>())
+        field->realise();
 }
 
 void TFrmOptions::setVisible(bool visible)
@@ -194,7 +205,7 @@ void TFrmOptions::setVisible(bool visible)
 // Each page is made inside the dialog, so its controls take the dialog's font at
 // once instead of being laid out with the application's font first. It joins the
 // tab widget while still empty: adding a filled page makes the tab widget size all
-// pages, which loads the big bold fonts long before anyone sees them.
+// pages, which loads the big bold fonts.
 //
 // At start-up a page gets its panels and the controls that hold settings; the
 // texts, pictures and layouts that only matter on screen follow in ensureBuilt().
@@ -202,7 +213,6 @@ void TFrmOptions::setVisible(bool visible)
 void TFrmOptions::buildInfoTab()
 {
     TabInfo = named(new QWidget(PageControl1), "TabInfo");
-    PageControl1->addTab(TabInfo, QStringLiteral("&Info"));
     EdtWWW = linkField(TabInfo, "EdtWWW", QStringLiteral("TAKTOMAT.TXT"));
     EdtWWW2 = linkField(TabInfo, "EdtWWW2", QStringLiteral("FAQ.TXT"));
     for (QLineEdit* link : {EdtWWW, EdtWWW2})
@@ -259,7 +269,6 @@ void TFrmOptions::buildInfoTab()
 void TFrmOptions::buildCommonTab()
 {
     TabCommon = named(new QWidget(PageControl1), "TabCommon");
-    PageControl1->addTab(TabCommon, QStringLiteral("&Allgemein"));
 
     auto* common = panel(TabCommon, "PnlCommon");
     ChkImmerVorne = named(new QCheckBox(QStringLiteral("Immer im Vordergrund"), common), "ChkImmerVorne");
@@ -291,7 +300,7 @@ void TFrmOptions::buildCommonTab()
     RadAnalog->setChecked(true);
 
     auto* analyzer = panel(TabCommon, "PnlAnalyzer");
-    EdtAnalyzer = named(new QLineEdit(analyzer), "EdtAnalyzer");
+    EdtAnalyzer = named(new DeferredLineEdit(analyzer), "EdtAnalyzer");
     EdtAnalyzer->setReadOnly(true);
     BtnAnalyzer =
         flatButton(analyzer, "BtnAnalyzer", QStyle::SP_DirOpenIcon, QStringLiteral("Analyzer suchen"));
@@ -356,10 +365,9 @@ void TFrmOptions::buildCommonTab()
 void TFrmOptions::buildSoundTab()
 {
     TabSound = named(new QWidget(PageControl1), "TabSound");
-    PageControl1->addTab(TabSound, QStringLiteral("&Signale"));
     EdtWarnZeit = digits(TabSound, "EdtWarnZeit", QStringLiteral("15"), QStringLiteral("[0-9]{0,2}"));
     EdtWarnZeit->setFixedWidth(26);
-    EdtSoundTime = named(new QLineEdit(TabSound), "EdtSoundTime");
+    EdtSoundTime = named(new DeferredLineEdit(TabSound), "EdtSoundTime");
     EdtSoundTime->setInputMask(QStringLiteral("99,99;_"));
     EdtSoundTime->setText(QStringLiteral("05,00"));
     EdtSoundTime->setFixedWidth(44);
@@ -373,7 +381,7 @@ void TFrmOptions::buildSoundTab()
         const char* panel;
         QString caption;
         QString after;
-        QLineEdit* threshold;
+        DeferredLineEdit* threshold;
     };
     const QList<Row> rows = {
         {Signal::UnitEnd, "PnlSound1", QString(),
@@ -400,7 +408,7 @@ void TFrmOptions::buildSoundTab()
                                QStringLiteral("Windows Standardsignal"),
                                QStringLiteral("Sounddatei abspielen")});
         CbxSound[i]->setCurrentIndex(int(defaultModes[i]));
-        EdtSoundFile[i] = named(new QLineEdit(p), fileNames[i]);
+        EdtSoundFile[i] = named(new DeferredLineEdit(p), fileNames[i]);
         EdtSoundFile[i]->setReadOnly(true);
         EdtSoundFile[i]->setFocusPolicy(Qt::NoFocus); // outside the tab order
         BtnSound[i] =
@@ -446,12 +454,11 @@ void TFrmOptions::buildSoundTab()
 void TFrmOptions::buildConnectionsTab()
 {
     TabConnections = named(new QWidget(PageControl1), "TabConnections");
-    PageControl1->addTab(TabConnections, QStringLiteral("&DFÜ-Netzwerk-Verbindungen"));
 
     auto* entry = panel(TabConnections, "PnlConnection");
     CbxConnections = named(new QComboBox(entry), "CbxConnections");
-    EdtUserId = named(new QLineEdit(entry), "EdtUserId");
-    EdtPassword = named(new QLineEdit(entry), "EdtPassword");
+    EdtUserId = named(new DeferredLineEdit(entry), "EdtUserId");
+    EdtPassword = named(new DeferredLineEdit(entry), "EdtPassword");
     EdtPassword->setEchoMode(QLineEdit::Password);
     CbxTarif = named(new QComboBox(entry), "CbxTarif");
     CbxTarif->addItems(tariff::profileTariffItems());
@@ -471,7 +478,7 @@ void TFrmOptions::buildConnectionsTab()
     LblZeitpunkt = named(label(QStringLiteral("Start:"), programs), "LblZeitpunkt");
     LblWindow = named(label(QStringLiteral("Fenster:"), programs), "LblWindow");
     LblParameter = named(label(QStringLiteral("Kommandozeilenparameter:"), programs), "LblParameter");
-    EdtParameter = named(new QLineEdit(programs), "EdtParameter");
+    EdtParameter = named(new DeferredLineEdit(programs), "EdtParameter");
     ChkCloseApps = named(new QCheckBox(QStringLiteral("Programm bei Verbindungsende schließen"), programs),
                          "ChkCloseApps");
     // Two groups of radio buttons on one panel: each group in a row of its own.
@@ -654,7 +661,7 @@ void TFrmOptions::BtnPlayClick(Signal signal)
 
 void TFrmOptions::BtnSoundClick(Signal signal)
 {
-    QLineEdit* field = EdtSoundFile[index(signal)];
+    DeferredLineEdit* field = EdtSoundFile[index(signal)];
     const QString chosen = Dialogs::instance().openFile(this, kSoundTitle, kSoundFilter, field->text());
     if (!chosen.isEmpty()) field->setText(chosen);
 }
@@ -674,7 +681,7 @@ void TFrmOptions::openLink(const QString& target)
         shell.startProgram(kSecondBrowser, {target}, QString(), ShellLauncher::WindowMode::Normal);
 }
 
-void TFrmOptions::EdtWWWClick(QLineEdit* field)
+void TFrmOptions::EdtWWWClick(DeferredLineEdit* field)
 {
     // A help text lies beside the program's files, or beside the executable.
     QString path = apppaths::programFolder() + field->text();
@@ -682,7 +689,7 @@ void TFrmOptions::EdtWWWClick(QLineEdit* field)
     openLink(QUrl::fromLocalFile(path).toString());
 }
 
-bool TFrmOptions::checkRange(QLineEdit* field, int max)
+bool TFrmOptions::checkRange(DeferredLineEdit* field, int max)
 {
     bool ok = false;
     const int value = field->text().toInt(&ok);
@@ -721,15 +728,15 @@ bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             // Checked once the click that moved the focus is through, so that a
             // click on OK is refused by accept() with a single message.
-            m_pendingExit = static_cast<QLineEdit*>(watched);
+            m_pendingExit = static_cast<DeferredLineEdit*>(watched);
             QTimer::singleShot(0, this, [this] {
-                if (QLineEdit* field = std::exchange(m_pendingExit, nullptr))
+                if (DeferredLineEdit* field = std::exchange(m_pendingExit, nullptr))
                     field == EdtCPTag ? EdtCPTagExit() : EdtCPEinheitenExit();
             });
         }
     } else if (event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == EdtWWW || watched == EdtWWW2) EdtWWWClick(static_cast<QLineEdit*>(watched));
+        if (watched == EdtWWW || watched == EdtWWW2) EdtWWWClick(static_cast<DeferredLineEdit*>(watched));
     }
     return QDialog::eventFilter(watched, event);
 }

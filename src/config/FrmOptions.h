@@ -14,7 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
+class DeferredLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
@@ -22,7 +22,9 @@ class QTabWidget;
 class QToolButton;
 
 // "Info/Optionen": created once at start-up and kept; its controls are the
-// program's live settings, read by everyone at the moment of use. It knows
+// program's live settings, read by everyone at the moment of use. Its fields
+// keep their texts to themselves until the dialog is first shown (see
+// DeferredLineEdit), so reading and writing them goes through their own type. It knows
 // nothing of the main window: what changes there is announced by signals.
 class TFrmOptions : public QDialog
 {
@@ -38,8 +40,8 @@ public:
     QWidget* TabConnections = nullptr;
 
     // "&Info": links to the help texts
-    QLineEdit* EdtWWW = nullptr;
-    QLineEdit* EdtWWW2 = nullptr;
+    DeferredLineEdit* EdtWWW = nullptr;
+    DeferredLineEdit* EdtWWW2 = nullptr;
 
     // "&Allgemein"
     QCheckBox* ChkImmerVorne = nullptr;
@@ -49,30 +51,30 @@ public:
     QCheckBox* ChkWindowDisplay = nullptr;
     QRadioButton* RadTitleShort = nullptr;
     QRadioButton* RadTitleLong = nullptr;
-    QLineEdit* EdtCPTag = nullptr;
-    QLineEdit* EdtCPEinheiten = nullptr;
+    DeferredLineEdit* EdtCPTag = nullptr;
+    DeferredLineEdit* EdtCPEinheiten = nullptr;
     QRadioButton* RadAnalog = nullptr;
     QRadioButton* RadISDN = nullptr;
-    QLineEdit* EdtAnalyzer = nullptr;
+    DeferredLineEdit* EdtAnalyzer = nullptr;
     QToolButton* BtnAnalyzer = nullptr;
-    QLineEdit* EdtGridHeight = nullptr;
+    DeferredLineEdit* EdtGridHeight = nullptr;
 
     // "&Signale": index 0 is signal 1 ... index 4 signal 5
-    QLineEdit* EdtWarnZeit = nullptr;
-    QLineEdit* EdtSoundTime = nullptr; // amount
-    QLineEdit* EdtSoundDM = nullptr;   // online time
+    DeferredLineEdit* EdtWarnZeit = nullptr;
+    DeferredLineEdit* EdtSoundTime = nullptr; // amount
+    DeferredLineEdit* EdtSoundDM = nullptr;   // online time
     QFrame* PnlSound[5] = {};          // PnlSound1 ... PnlSound4, Panel3
     QComboBox* CbxSound[5] = {};
-    QLineEdit* EdtSoundFile[5] = {};
+    DeferredLineEdit* EdtSoundFile[5] = {};
     QToolButton* BtnSound[5] = {};
     QToolButton* BtnPlay[5] = {};
 
     // "&DFÜ-Netzwerk-Verbindungen"
     QComboBox* CbxConnections = nullptr;
-    QLineEdit* EdtUserId = nullptr;
-    QLineEdit* EdtPassword = nullptr;
+    DeferredLineEdit* EdtUserId = nullptr;
+    DeferredLineEdit* EdtPassword = nullptr;
     QComboBox* CbxTarif = nullptr;
-    QLineEdit* EdtVorlaufZeit = nullptr;
+    DeferredLineEdit* EdtVorlaufZeit = nullptr;
     QComboBox* CbxLogdatei = nullptr;
     QListWidget* LbxPrograms = nullptr;
     QPushButton* BtnAdd = nullptr;
@@ -87,14 +89,14 @@ public:
     QRadioButton* RadWindowMax = nullptr;
     QCheckBox* ChkCloseApps = nullptr;
     QLabel* LblParameter = nullptr;
-    QLineEdit* EdtParameter = nullptr;
+    DeferredLineEdit* EdtParameter = nullptr;
     // Shown when no keyring takes the passwords.
     QLabel* LblPasswordStore = nullptr;
     QCheckBox* ChkAutomatik = nullptr;
     QCheckBox* ChkAutoMaxMin = nullptr;
     QCheckBox* ChkBeenden = nullptr;
     QCheckBox* ChkRedial = nullptr;
-    QLineEdit* EdtRedial = nullptr;
+    DeferredLineEdit* EdtRedial = nullptr;
     QCheckBox* ChkShowError = nullptr;
 
     QPushButton* BtnOK = nullptr;
@@ -120,7 +122,7 @@ public:
     void BtnAnalyzerClick();
     void BtnSoundClick(Signal signal); // BtnSoundClick, BtnSound2Click ... BtnSound5Click
     void BtnPlayClick(Signal signal);  // BtnPlayClick, BtnPlay2Click ... BtnPlay5Click
-    void EdtWWWClick(QLineEdit* field);
+    void EdtWWWClick(DeferredLineEdit* field);
     // Range checks of the CityPlus fields; false (after the message) when refused.
     bool EdtCPTagExit();
     bool EdtCPEinheitenExit();
@@ -169,13 +171,13 @@ private:
     void buildSoundTab();
     void buildConnectionsTab();
     void openLink(const QString& target);
-    bool checkRange(QLineEdit* field, int max);
+    bool checkRange(DeferredLineEdit* field, int max);
     void connectConnectionsTab();
     TConnectionProfile selectedProfile() const;
     void editSelectedProfile(const std::function<void(TConnectionProfile&)>& edit);
     void editSelectedProgram(const std::function<void(TCompanionProgram&)>& edit);
 
-    QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
+    DeferredLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
     QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
     QLabel* m_analyzerIcon = nullptr;     // pictured at the first showing
     std::vector<std::function<void()>> m_unbuilt; // run by ensureBuilt()

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "config/ConnectionProfile.h"
+#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include "platform/DeferredLineEdit.h"
+
 namespace {
 
 // A submenu's check mark is that of its menu item.
@@ -94,6 +96,7 @@ QVariant SettingsBinder::value(const settings::Setting& s) const
         return o->property(kItemIndex);
     case settings::Type::Text:
     case settings::Type::WholeText:
+        if (auto* d = qobject_cast<DeferredLineEdit*>(o)) return d->text();
         if (auto* e = qobject_cast<QLineEdit*>(o)) return e->text();
         return o->property("text");
     case settings::Type::Date:
@@ -131,7 +134,9 @@ void SettingsBinder::setValue(const settings::Setting& s, const QVariant& value)
         break;
     case settings::Type::Text:
     case settings::Type::WholeText:
-        if (auto* e = qobject_cast<QLineEdit*>(o))
+        if (auto* d = qobject_cast<DeferredLineEdit*>(o))
+            d->setText(value.toString());
+        else if (auto* e = qobject_cast<QLineEdit*>(o))
             e->setText(value.toString());
         else
             o->setProperty("text", value.toString());

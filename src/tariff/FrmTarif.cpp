@@ -76,7 +76,7 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     formFont.setStyleStrategy(QFont::PreferAntialias);
     setFont(formFont);
 
-    GrpZone = named(new QGroupBox(QStringLiteral("Zone:"), this), "GrpZone", QRect(8, 4, 136, 46));
+    GrpZone = named(new QGroupBox(this), "GrpZone", QRect(8, 4, 136, 46));
     ChkZone = named(new QComboBox(GrpZone), "ChkZone", QRect(8, 17, 120, 22));
     ChkZone->addItems({QStringLiteral("CityCall"), QStringLiteral("RegioCall"), QStringLiteral("GermanCall"),
                        QStringLiteral("01802"), QStringLiteral("01803"), QStringLiteral("01805"),
@@ -89,21 +89,25 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     ChkCityPlus =
         named(new QCheckBox(QStringLiteral("CityPlus-Tarif"), this), "ChkCityPlus", QRect(12, 80, 134, 18));
 
-    RadTarif = named(new RadioGroup(QStringLiteral("Tarif:"),
+    RadTarif = named(new RadioGroup(QString(),
                                     {QStringLiteral("Werktagstarif"), QStringLiteral("Wochenendtarif"),
                                      QStringLiteral("Feiertagstarif")},
                                     this),
                      "RadTarif", QRect(152, 4, 124, 72));
-    RadDarstellung = named(new RadioGroup(QStringLiteral("Darstellung:"),
+    RadDarstellung = named(new RadioGroup(QString(),
                                           {QStringLiteral("Sekunden/Einheit"), QStringLiteral("DM/Minute"),
                                            QStringLiteral("DM/Stunde")},
                                           this),
                            "RadDarstellung", QRect(284, 4, 128, 72));
-    RadAnschluss = named(new RadioGroup(QStringLiteral("Anschlußart:"),
+    RadAnschluss = named(new RadioGroup(QString(),
                                         {QStringLiteral("Analog"), QStringLiteral("ISDN")}, this),
                          "RadAnschluss", QRect(420, 4, 99, 56));
     for (RadioGroup* g : {RadTarif, RadDarstellung, RadAnschluss})
         g->setItemIndex(0);
+    m_titles = {{GrpZone, QStringLiteral("Zone:")},
+                {RadTarif, QStringLiteral("Tarif:")},
+                {RadDarstellung, QStringLiteral("Darstellung:")},
+                {RadAnschluss, QStringLiteral("Anschlußart:")}};
 
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), "BtnOK", QRect(432, 92, 75, 25));
     BtnOK->setDefault(true);
@@ -152,6 +156,15 @@ int TFrmTarif::darstellung() const
 void TFrmTarif::setDarstellung(int index)
 {
     RadDarstellung->setItemIndex(index);
+}
+
+void TFrmTarif::setVisible(bool visible)
+{
+    // Before Qt lays out the boxes for the showing.
+    if (visible)
+        for (const auto& [box, title] : std::exchange(m_titles, {}))
+            box->setTitle(title);
+    QDialog::setVisible(visible);
 }
 
 void TFrmTarif::showEvent(QShowEvent* event)

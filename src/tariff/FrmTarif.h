@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QDialog>
 
@@ -45,6 +47,8 @@ public:
     void FormShow();
     void ChkZoneChange();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +58,9 @@ private:
     void PBoxPaint();
 
     TarifPresets m_presets;
+    // The boxes' titles, set when the window is first shown: sizing a title
+    // loads fonts, which the start-up should not wait for.
+    std::vector<std::pair<QGroupBox*, QString>> m_titles;
 
     QGroupBox* GrpZone = nullptr;
     QComboBox* ChkZone = nullptr;

@@ -1,4 +1,5 @@
 #include "support/FrmMainFixture.h"
+#include "platform/DeferredLineEdit.h"
 
 #include <QFile>
 

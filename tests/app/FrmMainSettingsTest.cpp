@@ -14,6 +14,7 @@
 #include "support/ChangedSettings.h"
 #include "support/FakeDialUpService.h"
 #include "support/FileSizeLimit.h"
+#include "platform/DeferredLineEdit.h"
 
 using namespace std::string_view_literals;
 
@@ -74,7 +75,7 @@ TEST_F(FrmMainSettingsTest, MissingFileGivesTheDefaultsAndTheFirstSaveWritesEver
     EXPECT_FALSE(specialTicked());
     EXPECT_TRUE(control<QCheckBox>("ChkImmerVorne")->isChecked());
     EXPECT_EQ(control<QComboBox>("CbxSound2")->currentIndex(), 1);
-    EXPECT_EQ(control<QLineEdit>("EdtSoundDM")->text(), "01:00:00");
+    EXPECT_EQ(control<DeferredLineEdit>("EdtSoundDM")->text(), "01:00:00");
     EXPECT_EQ(cityPlusQuota(m), 400);
     EXPECT_EQ(call(m).CityPlusDate, datetime::encodeDate(1999, 3, 16));
     EXPECT_EQ(m.pos(), QPoint(336, 338)) << "the window stays at its design position";
@@ -124,7 +125,7 @@ TEST_F(FrmMainSettingsTest, EverySettingSurvivesARestart)
             a->setChecked(v.toBool());
         } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
             cb->setCurrentIndex(v.toInt());
-        } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        } else if (auto* e = qobject_cast<DeferredLineEdit*>(o)) {
             e->setText(v.toString());
         } else {
             ASSERT_TRUE(o->setProperty("itemIndex", v)) << holder.toStdString();
@@ -148,7 +149,7 @@ TEST_F(FrmMainSettingsTest, EverySettingSurvivesARestart)
             EXPECT_EQ(a->isChecked(), v.toBool()) << holder.toStdString();
         } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
             EXPECT_EQ(cb->currentIndex(), v.toInt()) << holder.toStdString();
-        } else if (auto* e = qobject_cast<QLineEdit*>(o)) {
+        } else if (auto* e = qobject_cast<DeferredLineEdit*>(o)) {
             EXPECT_EQ(e->text(), v.toString()) << holder.toStdString();
         } else {
             EXPECT_EQ(o->property("itemIndex"), v) << holder.toStdString();
@@ -180,12 +181,12 @@ TEST_F(FrmMainSettingsTest, TheNamedReactionsRunAfterEveryReadChangedOrNot)
     // States the reactions put right; the stored values are those the controls have.
     control<QRadioButton>("RadTitleLong")->setEnabled(false);
     control<QComboBox>("CbxSound3")->setCurrentIndex(2);
-    control<QLineEdit>("EdtSound3")->setEnabled(false);
+    control<DeferredLineEdit>("EdtSound3")->setEnabled(false);
     putIni("[Konfiguration]\r\nTitelleiste=1\r\nSignalZeit=2\r\n");
     m.LoadSettings(false);
     EXPECT_TRUE(control<QRadioButton>("RadTitleLong")->isEnabled());
-    EXPECT_TRUE(control<QLineEdit>("EdtSound3")->isEnabled());
-    EXPECT_FALSE(control<QLineEdit>("EdtSound2")->isEnabled()) << "mode 1 has no file";
+    EXPECT_TRUE(control<DeferredLineEdit>("EdtSound3")->isEnabled());
+    EXPECT_FALSE(control<DeferredLineEdit>("EdtSound2")->isEnabled()) << "mode 1 has no file";
 }
 
 TEST_F(FrmMainSettingsTest, TheStoredZoneTicksItsMenuItem)
@@ -283,7 +284,7 @@ TEST_F(FrmMainSettingsTest, TheReadAfterCancelLeavesWindowMenusAndCountAlone)
     call(m).CityPlusUsed = 9;
     m.move(50, 60);
     control<QCheckBox>("ChkAusblenden")->setChecked(true);
-    control<QLineEdit>("EdtSound")->setText("/tmp/geändert.wav");
+    control<DeferredLineEdit>("EdtSound")->setText("/tmp/geändert.wav");
     putIni("[Fenster]\r\nXPos=1\r\nYPos=2\r\n[Konfiguration]\r\nZone=01910\r\nDarstArt=2\r\nSound=/a.wav\r\n"
            "[CityPlus]\r\nVerbraucht=300\r\nDatum=kein Datum\r\n");
     m.LoadSettings(false);
@@ -292,7 +293,7 @@ TEST_F(FrmMainSettingsTest, TheReadAfterCancelLeavesWindowMenusAndCountAlone)
     EXPECT_EQ(call(m).CityPlusUsed, 9);
     EXPECT_EQ(m.pos(), QPoint(50, 60));
     EXPECT_EQ(control<QObject>("RadDarstellung")->property("itemIndex").toInt(), 0);
-    EXPECT_EQ(control<QLineEdit>("EdtSound")->text(), "/a.wav");
+    EXPECT_EQ(control<DeferredLineEdit>("EdtSound")->text(), "/a.wav");
     // The box changed back, so the start/stop button is there again.
     EXPECT_FALSE(control<QCheckBox>("ChkAusblenden")->isChecked());
     EXPECT_EQ(m.width(), 202);
@@ -304,7 +305,7 @@ TEST_F(FrmMainSettingsTest, ARefusedWriteStopsTheSaveAndTheProgramGoesOn)
     const QByteArray old = "[Konfiguration]\r\nZone=01803\r\nSound=/alt.wav\r\n";
     putIni(std::string_view(old.constData(), size_t(old.size())));
     TFrmMain& m = start();
-    control<QLineEdit>("EdtSound")->setText(QString(300, u'x'));
+    control<DeferredLineEdit>("EdtSound")->setText(QString(300, u'x'));
     {
         // A full disk.
         FileSizeLimit limit(rlim_t(old.size()));
@@ -343,6 +344,28 @@ TEST_F(FrmMainSettingsTest, ASettingsFileNamedOnTheCommandLineLeavesTheDefaultFi
     const IniDocument cfg = IniDocument::load(iniPath("cfg.INI"));
     EXPECT_EQ(cfg.readString("Konfiguration", "Ver", ""), "700");
     EXPECT_EQ(cfg.readString("Konfiguration", "Zone", ""), "01803");
+}
+
+// The options' fields take their texts only when the dialog is first shown, so
+// the start-up lays out no text of a window nobody sees yet.
+TEST_F(FrmMainSettingsTest, StartUpKeepsTheOptionsTextsOutOfTheirFields)
+{
+    putIni("[Konfiguration]\r\nWarnZeit=20\r\n[CityPlus]\r\nStartTag=12\r\n");
+    TFrmMain& m = start();
+    m.show();
+    const QList<DeferredLineEdit*> fields = m.findChildren<DeferredLineEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    for (const DeferredLineEdit* field : fields)
+        EXPECT_FALSE(field->realised()) << field->objectName().toStdString();
+    EXPECT_EQ(control<DeferredLineEdit>("EdtWarnZeit")->text(), "20");
+
+    auto* options = m.findChild<QDialog*>("FrmOptions");
+    ASSERT_NE(options, nullptr);
+    options->show();
+    for (const DeferredLineEdit* field : fields)
+        EXPECT_TRUE(field->realised()) << field->objectName().toStdString();
+    EXPECT_EQ(control<DeferredLineEdit>("EdtCPTag")->QLineEdit::text(), "12");
+    options->hide();
 }
 
 TEST_F(FrmMainSettingsTest, MinimiertStartsAsATrayIconOnly)
@@ -462,7 +485,7 @@ TEST_F(FrmMainSettingsTest, DamagedFilesGiveDefaultsAndNeverCrash)
         EXPECT_EQ(programEnds, 0) << c.what;
         EXPECT_EQ(tickedZones(), QStringList{c.zone}) << c.what;
         if (c.sound) {
-            EXPECT_EQ(control<QLineEdit>("EdtSound")->text(), QString::fromUtf8(c.sound)) << c.what;
+            EXPECT_EQ(control<DeferredLineEdit>("EdtSound")->text(), QString::fromUtf8(c.sound)) << c.what;
         }
         EXPECT_EQ(control<QComboBox>("CbxSound1")->currentIndex(), 1) << c.what;
         EXPECT_TRUE(control<QCheckBox>("ChkImmerVorne")->isChecked()) << c.what;

@@ -22,6 +22,7 @@
 #include "support/FakeDesktop.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
+#include "platform/DeferredLineEdit.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ protected:
 TEST_F(FrmOptionsTest, FourPagesInTheirOrderEachWithItsControls)
 {
     EXPECT_EQ(options.windowTitle(), QStringLiteral("Info/Optionen"));
+    options.show();
     auto* pages = control<QTabWidget>("PageControl1");
     ASSERT_NE(pages, nullptr);
     const QStringList captions = {"&Info", "&Allgemein", "&Signale", "&DFÜ-Netzwerk-Verbindungen"};
@@ -83,7 +85,6 @@ TEST_F(FrmOptionsTest, FourPagesInTheirOrderEachWithItsControls)
     }
     // The signal panels stand in this order from the top.
     int lastTop = -1;
-    options.show();
     for (const char* name : {"PnlSound1", "PnlSound4", "PnlSound3", "PnlSound2", "Panel3"}) {
         options.PageControl1->setCurrentWidget(options.TabSound);
         const int top = control(name)->mapTo(options.TabSound, QPoint()).y();
@@ -150,7 +151,7 @@ class CityPlusRange : public FrmOptionsTest, public ::testing::WithParamInterfac
 TEST_P(CityPlusRange, OkIsRefusedWithTheMessageAndTheFieldGetsTheFocus)
 {
     const RangeCase& c = GetParam();
-    auto* field = control<QLineEdit>(c.field);
+    auto* field = control<DeferredLineEdit>(c.field);
     field->setText(QLatin1String(c.text));
     options.show();
     options.PageControl1->setCurrentWidget(options.TabInfo);

@@ -8,6 +8,7 @@
 #include "log/LogLine.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
+#include "platform/DeferredLineEdit.h"
 
 namespace {
 

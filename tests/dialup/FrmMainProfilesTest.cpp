@@ -12,6 +12,7 @@
 #include "dialup/FrmRedial.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
+#include "platform/DeferredLineEdit.h"
 
 namespace {
 

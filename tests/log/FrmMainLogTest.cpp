@@ -9,6 +9,7 @@
 #include "config/IniFile.h"
 #include "log/FrmNewFile.h"
 #include "log/LogLine.h"
+#include "platform/DeferredLineEdit.h"
 
 namespace {
 

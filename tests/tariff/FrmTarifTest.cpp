@@ -211,6 +211,9 @@ TEST_F(FrmTarifTest, RepresentationIsReadAndSetByNameAndAccessor)
 
 TEST_F(FrmTarifTest, ControlsAsDesigned)
 {
+    // The box titles are set for the first showing.
+    EXPECT_TRUE(group("RadTarif")->title().isEmpty());
+    form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tarifübersicht"));
     EXPECT_EQ(form.size(), QSize(527, 376));
     EXPECT_EQ(child<QWidget>("PBox")->geometry(), QRect(23, 131, 480, 194));
