@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   # libraries and what the program needs at run time
   qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev libxres-dev
-  network-manager-dev qtkeychain-qt6-dev libfontconfig-dev fonts-liberation
+  network-manager-dev qtkeychain-qt6-dev fonts-liberation
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox trayer xdotool x11-utils

@@ -7,7 +7,6 @@
 #include "app/CommandLine.h"
 #include "app/FrmMain.h"
 #include "dialup/DialUpServiceFactory.h"
-#include "platform/FontConfigPreload.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 
@@ -27,10 +26,7 @@ int main(int argc, char** argv)
     const TSingleInstance instance(QApplication::applicationName());
     if (!instance.acquired()) return 0;
 
-    // The font configuration is read while the application connects to the display.
-    FontConfigPreload fonts;
     QApplication app(argc, argv);
-    fonts.wait();
     QApplication::setQuitOnLastWindowClosed(false);
     // Standard buttons in German whatever the system language.
     QTranslator qtGerman;

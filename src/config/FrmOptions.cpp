@@ -73,7 +73,9 @@ template <typename T> T* named(T* widget, const char* name)
 DeferredLineEdit* digits(QWidget* parent, const char* name, const QString& text, const QString& pattern)
 {
     auto* e = named(new DeferredLineEdit(text, parent), name);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    e->configure([pattern](QLineEdit& edit) {
+        edit.setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), &edit));
+    });
     return e;
 }
 
@@ -114,9 +116,11 @@ QToolButton* flatButton(QWidget* parent, const char* name, QStyle::StandardPixma
 DeferredLineEdit* linkField(QWidget* parent, const char* name, const QString& text)
 {
     auto* e = named(new DeferredLineEdit(text, parent), name);
-    e->setReadOnly(true);
-    e->setFrame(false);
-    e->setFocusPolicy(Qt::NoFocus);
+    e->configure([](QLineEdit& edit) {
+        edit.setReadOnly(true);
+        edit.setFrame(false);
+        edit.setFocusPolicy(Qt::NoFocus);
+    });
     QFont f = e->font();
     f.setUnderline(true);
     e->setFont(f);
@@ -191,8 +195,7 @@ void TFrmOptions::ensureBuilt()
 {
     for (const std::function<void()>& build : std::exchange(m_unbuilt, {}))
         build();
-    for (DeferredLineEdit* field : findChildren<DeferredLineEdit*>())
-        field->realise();
+    realiseFields(*this);
 }
 
 void TFrmOptions::setVisible(bool visible)
@@ -215,8 +218,8 @@ void TFrmOptions::buildInfoTab()
     TabInfo = named(new QWidget(PageControl1), "TabInfo");
     EdtWWW = linkField(TabInfo, "EdtWWW", QStringLiteral("TAKTOMAT.TXT"));
     EdtWWW2 = linkField(TabInfo, "EdtWWW2", QStringLiteral("FAQ.TXT"));
-    for (QLineEdit* link : {EdtWWW, EdtWWW2})
-        link->installEventFilter(this);
+    for (DeferredLineEdit* link : {EdtWWW, EdtWWW2})
+        link->configure([this](QLineEdit& edit) { edit.installEventFilter(this); });
 
     m_unbuilt.push_back([this] {
         auto* v = tight(new QVBoxLayout(TabInfo));
@@ -289,9 +292,9 @@ void TFrmOptions::buildCommonTab()
     auto* cp = panel(TabCommon, "PnlCP");
     EdtCPTag = digits(cp, "EdtCPTag", QStringLiteral("1"), QStringLiteral("[0-9]{0,2}"));
     EdtCPEinheiten = digits(cp, "EdtCPEinheiten", QStringLiteral("400"), QStringLiteral("[0-9]{0,3}"));
-    for (QLineEdit* e : {EdtCPTag, EdtCPEinheiten}) {
+    for (DeferredLineEdit* e : {EdtCPTag, EdtCPEinheiten}) {
         e->setFixedWidth(34);
-        e->installEventFilter(this);
+        e->configure([this](QLineEdit& edit) { edit.installEventFilter(this); });
     }
 
     auto* isdn = panel(TabCommon, "PnlISDN");
@@ -301,7 +304,7 @@ void TFrmOptions::buildCommonTab()
 
     auto* analyzer = panel(TabCommon, "PnlAnalyzer");
     EdtAnalyzer = named(new DeferredLineEdit(analyzer), "EdtAnalyzer");
-    EdtAnalyzer->setReadOnly(true);
+    EdtAnalyzer->configure([](QLineEdit& edit) { edit.setReadOnly(true); });
     BtnAnalyzer =
         flatButton(analyzer, "BtnAnalyzer", QStyle::SP_DirOpenIcon, QStringLiteral("Analyzer suchen"));
 
@@ -409,8 +412,10 @@ void TFrmOptions::buildSoundTab()
                                QStringLiteral("Sounddatei abspielen")});
         CbxSound[i]->setCurrentIndex(int(defaultModes[i]));
         EdtSoundFile[i] = named(new DeferredLineEdit(p), fileNames[i]);
-        EdtSoundFile[i]->setReadOnly(true);
-        EdtSoundFile[i]->setFocusPolicy(Qt::NoFocus); // outside the tab order
+        EdtSoundFile[i]->configure([](QLineEdit& edit) {
+            edit.setReadOnly(true);
+            edit.setFocusPolicy(Qt::NoFocus); // outside the tab order
+        });
         BtnSound[i] =
             flatButton(p, chooseNames[i], QStyle::SP_DirOpenIcon, QStringLiteral("Sounddatei wählen"));
         BtnPlay[i] = flatButton(p, playNames[i], QStyle::SP_MediaPlay, QStringLiteral("Sounddatei testen"));
@@ -459,7 +464,7 @@ void TFrmOptions::buildConnectionsTab()
     CbxConnections = named(new QComboBox(entry), "CbxConnections");
     EdtUserId = named(new DeferredLineEdit(entry), "EdtUserId");
     EdtPassword = named(new DeferredLineEdit(entry), "EdtPassword");
-    EdtPassword->setEchoMode(QLineEdit::Password);
+    EdtPassword->configure([](QLineEdit& edit) { edit.setEchoMode(QLineEdit::Password); });
     CbxTarif = named(new QComboBox(entry), "CbxTarif");
     CbxTarif->addItems(tariff::profileTariffItems());
     EdtVorlaufZeit = digits(entry, "EdtVorlaufZeit", QStringLiteral("0"), QStringLiteral("[0-9]{0,2}"));
@@ -722,13 +727,20 @@ void TFrmOptions::accept()
 
 bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && (watched == EdtCPTag || watched == EdtCPEinheiten)) {
+    // The filter watches the line edits inside the fields.
+    const auto fieldOf = [watched](std::initializer_list<DeferredLineEdit*> fields) -> DeferredLineEdit* {
+        for (DeferredLineEdit* f : fields)
+            if (f->realised() && f->edit() == watched) return f;
+        return nullptr;
+    };
+    DeferredLineEdit* cityPlus = fieldOf({EdtCPTag, EdtCPEinheiten});
+    if (event->type() == QEvent::FocusOut && cityPlus) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Focus lent to a message box or a menu is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             // Checked once the click that moved the focus is through, so that a
             // click on OK is refused by accept() with a single message.
-            m_pendingExit = static_cast<DeferredLineEdit*>(watched);
+            m_pendingExit = cityPlus;
             QTimer::singleShot(0, this, [this] {
                 if (DeferredLineEdit* field = std::exchange(m_pendingExit, nullptr))
                     field == EdtCPTag ? EdtCPTagExit() : EdtCPEinheitenExit();
@@ -736,7 +748,7 @@ bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == EdtWWW || watched == EdtWWW2) EdtWWWClick(static_cast<DeferredLineEdit*>(watched));
+        if (DeferredLineEdit* link = fieldOf({EdtWWW, EdtWWW2})) EdtWWWClick(link);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -749,8 +761,8 @@ void TFrmOptions::showEvent(QShowEvent* event)
             if (const QVariant icon = b->property(kStandardIcon); icon.isValid())
                 b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon.toInt())));
     }
-    for (QLineEdit* link : {EdtWWW, EdtWWW2})
-        link->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor) : LinkCursor);
+    for (DeferredLineEdit* link : {EdtWWW, EdtWWW2})
+        link->edit()->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor) : LinkCursor);
     forms::centreOnScreen(*this);
     FormShow();
     QDialog::showEvent(event);

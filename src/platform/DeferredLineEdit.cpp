@@ -3,68 +3,95 @@
 #include <utility>
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 
 DeferredLineEdit::DeferredLineEdit(QWidget* parent) : DeferredLineEdit(QString(), parent) {}
 
-DeferredLineEdit::DeferredLineEdit(const QString& text, QWidget* parent) : QLineEdit(parent), m_kept(text)
+DeferredLineEdit::DeferredLineEdit(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
 {
-    // Only a writer that passed this type by changes the widget's text early.
-    connect(this, &QLineEdit::textChanged, this, [this] { m_kept.reset(); });
+    // Sized in layouts as the line edit would be.
+    setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed, QSizePolicy::LineEdit));
 }
 
 QString DeferredLineEdit::text() const
 {
-    if (m_kept && !m_keptMask.isEmpty()) const_cast<DeferredLineEdit*>(this)->realise();
-    return m_kept ? *m_kept : QLineEdit::text();
+    if (!m_edit && !m_mask.isEmpty()) return const_cast<DeferredLineEdit*>(this)->edit()->text();
+    return m_edit ? m_edit->text() : m_text;
 }
 
 void DeferredLineEdit::setText(const QString& text)
 {
-    if (m_kept)
-        m_kept = text;
+    if (m_edit)
+        m_edit->setText(text);
     else
-        QLineEdit::setText(text);
-}
-
-void DeferredLineEdit::clear()
-{
-    setText(QString());
+        m_text = text;
 }
 
 void DeferredLineEdit::setInputMask(const QString& mask)
 {
-    if (m_kept)
-        m_keptMask = mask;
+    if (m_edit)
+        m_edit->setInputMask(mask);
     else
-        QLineEdit::setInputMask(mask);
+        m_mask = mask;
 }
 
-void DeferredLineEdit::realise()
+void DeferredLineEdit::configure(std::function<void(QLineEdit&)> setUp)
 {
-    if (!m_kept) return;
-    const QString text = *std::exchange(m_kept, std::nullopt);
-    if (!m_keptMask.isEmpty()) QLineEdit::setInputMask(std::exchange(m_keptMask, QString()));
-    QLineEdit::setText(text);
+    if (m_edit)
+        setUp(*m_edit);
+    else
+        m_setUp.push_back(std::move(setUp));
+}
+
+QLineEdit* DeferredLineEdit::edit()
+{
+    if (m_edit) return m_edit;
+    auto* edit = new QLineEdit(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit);
+    if (!m_mask.isEmpty()) edit->setInputMask(std::exchange(m_mask, QString()));
+    edit->setText(std::exchange(m_text, QString()));
+    for (const auto& setUp : std::exchange(m_setUp, {}))
+        setUp(*edit);
+    connect(edit, &QLineEdit::editingFinished, this, &DeferredLineEdit::editingFinished);
+    m_edit = edit;
+    if (isVisible()) edit->show();
+    return m_edit;
+}
+
+void DeferredLineEdit::setFocus()
+{
+    edit()->setFocus();
+}
+
+void DeferredLineEdit::setFocus(Qt::FocusReason reason)
+{
+    edit()->setFocus(reason);
 }
 
 bool DeferredLineEdit::event(QEvent* event)
 {
-    // Not on Polish: showing a window polishes its hidden dialogs too.
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::FocusIn:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::DragEnter:
-    case QEvent::Drop:
-        realise();
-        break;
-    default:
-        break;
+    if (event->type() == QEvent::Show) edit();
+    return QWidget::event(event);
+}
+
+void realiseFields(QWidget& window)
+{
+    const QList<DeferredLineEdit*> fields = window.findChildren<DeferredLineEdit*>();
+    if (fields.isEmpty()) return;
+    // The tab stops in the order of the focus chain, each field standing in for
+    // its line edit, before any line edit is made.
+    std::vector<QWidget*> stops;
+    for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if (auto* field = qobject_cast<DeferredLineEdit*>(w))
+            stops.push_back(field);
+        else if (w->focusPolicy() & Qt::TabFocus && !qobject_cast<DeferredLineEdit*>(w->parentWidget()))
+            stops.push_back(w);
     }
-    return QLineEdit::event(event);
+    for (QWidget*& stop : stops)
+        if (auto* field = qobject_cast<DeferredLineEdit*>(stop)) stop = field->edit();
+    for (size_t i = 0; i + 1 < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i], stops[i + 1]);
 }

@@ -10,7 +10,6 @@ target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeferredLineEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormStyle.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FontConfigPreload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignTitleBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramWindows.cpp

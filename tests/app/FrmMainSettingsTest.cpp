@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 
 #include "config/IniDocument.h"
 #include "config/SettingsTable.h"
@@ -346,8 +347,8 @@ TEST_F(FrmMainSettingsTest, ASettingsFileNamedOnTheCommandLineLeavesTheDefaultFi
     EXPECT_EQ(cfg.readString("Konfiguration", "Zone", ""), "01803");
 }
 
-// The options' fields take their texts only when the dialog is first shown, so
-// the start-up lays out no text of a window nobody sees yet.
+// The options' line edits are made only when the dialog is first shown, so the
+// start-up lays out no text of a window nobody sees yet.
 TEST_F(FrmMainSettingsTest, StartUpKeepsTheOptionsTextsOutOfTheirFields)
 {
     putIni("[Konfiguration]\r\nWarnZeit=20\r\n[CityPlus]\r\nStartTag=12\r\n");
@@ -357,6 +358,7 @@ TEST_F(FrmMainSettingsTest, StartUpKeepsTheOptionsTextsOutOfTheirFields)
     ASSERT_FALSE(fields.isEmpty());
     for (const DeferredLineEdit* field : fields)
         EXPECT_FALSE(field->realised()) << field->objectName().toStdString();
+    EXPECT_TRUE(m.findChildren<QLineEdit*>().isEmpty());
     EXPECT_EQ(control<DeferredLineEdit>("EdtWarnZeit")->text(), "20");
 
     auto* options = m.findChild<QDialog*>("FrmOptions");
@@ -364,7 +366,7 @@ TEST_F(FrmMainSettingsTest, StartUpKeepsTheOptionsTextsOutOfTheirFields)
     options->show();
     for (const DeferredLineEdit* field : fields)
         EXPECT_TRUE(field->realised()) << field->objectName().toStdString();
-    EXPECT_EQ(control<DeferredLineEdit>("EdtCPTag")->QLineEdit::text(), "12");
+    EXPECT_EQ(control<DeferredLineEdit>("EdtCPTag")->edit()->text(), "12");
     options->hide();
 }
 

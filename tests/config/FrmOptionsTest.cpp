@@ -134,7 +134,7 @@ TEST_F(FrmOptionsTest, ShownDialogHasItsPicturesAndLinkCursors)
     }
     EXPECT_GE(buttons, 10); // choose and test buttons of the five signals
     for (const char* link : {"EdtWWW", "EdtWWW2"})
-        EXPECT_EQ(control<QLineEdit>(link)->cursor().shape(), Qt::UpArrowCursor) << link;
+        EXPECT_EQ(control<DeferredLineEdit>(link)->edit()->cursor().shape(), Qt::UpArrowCursor) << link;
 }
 
 struct RangeCase
@@ -169,7 +169,7 @@ TEST_P(CityPlusRange, OkIsRefusedWithTheMessageAndTheFieldGetsTheFocus)
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_TRUE(options.isVisible());
     EXPECT_EQ(options.PageControl1->currentWidget(), options.TabCommon);
-    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(QApplication::focusWidget(), field->edit());
 }
 
 const char* const kDay = "Wert muß zwischen\r\n1 und 31 liegen!";
@@ -190,14 +190,14 @@ TEST_F(FrmOptionsTest, LeavingACityPlusFieldChecksItOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
     options.PageControl1->setCurrentWidget(options.TabCommon);
     options.EdtCPEinheiten->setFocus();
-    QTest::keyClick(options.EdtCPEinheiten, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(options.EdtCPEinheiten, QStringLiteral("9x99")); // letters are refused
+    QTest::keyClick(options.EdtCPEinheiten->edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options.EdtCPEinheiten->edit(), QStringLiteral("9x99")); // letters are refused
     EXPECT_EQ(options.EdtCPEinheiten->text(), QStringLiteral("999"));
     options.ChkImmerVorne->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(kUnits));
-    EXPECT_EQ(QApplication::focusWidget(), options.EdtCPEinheiten);
+    EXPECT_EQ(QApplication::focusWidget(), options.EdtCPEinheiten->edit());
 
     options.EdtCPEinheiten->setText(QStringLiteral("800"));
     options.ChkImmerVorne->setFocus(Qt::TabFocusReason);
@@ -385,7 +385,7 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
     options.show();
     options.PageControl1->setCurrentWidget(options.TabInfo);
     QApplication::processEvents();
-    QTest::mouseClick(options.EdtWWW2, Qt::LeftButton);
+    QTest::mouseClick(options.EdtWWW2->edit(), Qt::LeftButton);
     ASSERT_EQ(launcher.opened.size(), 1);
     EXPECT_TRUE(launcher.opened[0].startsWith(QStringLiteral("file:///")));
     EXPECT_TRUE(launcher.opened[0].endsWith(QStringLiteral("/FAQ.TXT")));
@@ -393,7 +393,7 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
 
     launcher.openResult = false;
     launcher.failingPrograms << QStringLiteral("x-www-browser");
-    QTest::mouseClick(options.EdtWWW, Qt::LeftButton);
+    QTest::mouseClick(options.EdtWWW->edit(), Qt::LeftButton);
     ASSERT_EQ(launcher.opened.size(), 2);
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, QStringLiteral("x-www-browser"));
