@@ -166,7 +166,8 @@ private:
     bool m_startHidden = false;
     bool m_destroyed = false;
     bool m_dragging = false;
-    QPoint m_dragStart;
+    QPoint m_dragStart;  // the mouse on the screen at the press
+    QPoint m_dragOrigin; // the window on the screen at the press
     QStringList m_startArguments;
     DialUpService* m_dialUp = nullptr;
     std::unique_ptr<DialUpService> m_noDialUp;

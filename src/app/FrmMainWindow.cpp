@@ -19,6 +19,7 @@
 #include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellLauncher.h"
+#include "platform/WindowPosition.h"
 #include "shell/TrayIcon.h"
 #include "tariff/FrmTarif.h"
 
@@ -34,15 +35,15 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) break;
         m_dragging = true;
-        m_dragStart = e->position().toPoint();
+        // Screen coordinates throughout: the window moves under the mouse, and
+        // Qt's idea of where it stands may be stale.
+        m_dragStart = e->globalPosition().toPoint();
+        m_dragOrigin = windowpos::onScreen(*this);
         return true;
     }
     case QEvent::MouseMove:
         if (!m_dragging) break;
-        {
-            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
-            move(x() + p.x() - m_dragStart.x(), y() + p.y() - m_dragStart.y());
-        }
+        move(m_dragOrigin + static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_dragStart);
         return true;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;

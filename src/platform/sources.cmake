@@ -13,6 +13,7 @@ target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignTitleBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramWindows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowPosition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XlibSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecretStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellLauncher.cpp

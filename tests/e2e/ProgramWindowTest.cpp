@@ -59,6 +59,27 @@ TEST_F(ProgramWindow, StartsBorderlessAndOnTopAtTheDesignPosition)
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
 }
 
+// Dragged by the mouse, the window follows it from where it stands, and the
+// place it was left at is the one stored and taken at the next start.
+TEST_F(ProgramWindow, DraggedWindowFollowsTheMouseAndKeepsItsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_EQ(program->geometry().topLeft(), QPoint(336, 338));
+    // A press on the amount, then two quick steps that add up to 30 and 20 pixels.
+    ASSERT_TRUE(program->xdotool({"mousemove", "440", "378", "mousedown", "1", "mousemove", "455", "388", "mousemove",
+                                  "470", "398", "mouseup", "1"}));
+    EXPECT_TRUE(eventually([&] { return program->geometry().topLeft() == QPoint(366, 358); }, 5s))
+        << program->geometry().x() << "," << program->geometry().y();
+
+    ASSERT_TRUE(program->terminate());
+    const QByteArray ini = program->read(QStringLiteral("taktomat.INI"));
+    EXPECT_TRUE(ini.contains("XPos=366\r\nYPos=358\r\n")) << ini.left(60).constData();
+    QString why;
+    ASSERT_TRUE(program->start(&why)) << qPrintable(why);
+    EXPECT_EQ(program->geometry().topLeft(), QPoint(366, 358));
+    EXPECT_TRUE(program->terminate());
+}
+
 TEST_F(ProgramWindow, PutsItsIconIntoTheSystemTray)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
