@@ -6,9 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 #include "app/CallState.h"
 #include "config/ConnectionProfile.h"
@@ -131,6 +133,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -168,6 +171,7 @@ private:
     bool m_dragging = false;
     QPoint m_dragStart;  // the mouse on the screen at the press
     QPoint m_dragOrigin; // the window on the screen at the press
+    QPointer<QWindow> m_watchedWindow; // for its exposures
     QStringList m_startArguments;
     DialUpService* m_dialUp = nullptr;
     std::unique_ptr<DialUpService> m_noDialUp;

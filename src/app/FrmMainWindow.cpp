@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
 
@@ -23,8 +24,28 @@
 #include "shell/TrayIcon.h"
 #include "tariff/FrmTarif.h"
 
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    // A new native window comes with each change of the window flags.
+    if (QWindow* w = windowHandle(); w && w != m_watchedWindow) {
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
+    QWidget::showEvent(event);
+}
+
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedWindow) {
+        // Qt's idea of where the window stands can go stale while the window
+        // manager takes it in (see windowpos::onScreen); once it is on the
+        // screen it is brought in line, so the next showing puts it back there.
+        if (event->type() == QEvent::Expose && m_watchedWindow->isExposed()) {
+            const QPoint place = windowpos::onScreen(*this);
+            if (place != pos()) move(place);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != PnlMain && !qobject_cast<QLabel*>(widget)))
         return QWidget::eventFilter(watched, event);

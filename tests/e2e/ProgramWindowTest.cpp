@@ -59,17 +59,29 @@ TEST_F(ProgramWindow, StartsBorderlessAndOnTopAtTheDesignPosition)
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
 }
 
-// Dragged by the mouse, the window follows it from where it stands, and the
-// place it was left at is the one stored and taken at the next start.
-TEST_F(ProgramWindow, DraggedWindowFollowsTheMouseAndKeepsItsPlace)
+// A modal window takes the main window off the top while it is open: the main
+// window comes back where it stood, not in the screen's corner. Dragged by the
+// mouse, it follows the mouse from where it stands, and the place it is left at
+// is stored and taken at the next start.
+TEST_F(ProgramWindow, KeepsItsPlaceAndFollowsTheMouseWhenDragged)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    ASSERT_EQ(program->geometry().topLeft(), QPoint(336, 338));
+    // Flags changed, the main window is another X window.
+    const auto place = [&] {
+        return desktop->geometryOnRoot(desktop->findWindow(program->pid(), QStringLiteral("Taktomat"))).topLeft();
+    };
+    ASSERT_EQ(place(), QPoint(336, 338));
+    const QString overview = QStringLiteral("Tarifübersicht");
+    const XWindowId modal = openFromPopupMenu(QStringLiteral("t"), overview);
+    ASSERT_NE(modal, 0u);
+    ASSERT_TRUE(program->pressReturn(modal));
+    EXPECT_TRUE(eventually([&] { return program->topLevelWindows(overview).empty(); }, 5s));
+    EXPECT_TRUE(eventually([&] { return place() == QPoint(336, 338); }, 5s)) << place().x() << "," << place().y();
+
     // A press on the amount, then two quick steps that add up to 30 and 20 pixels.
     ASSERT_TRUE(program->xdotool({"mousemove", "440", "378", "mousedown", "1", "mousemove", "455", "388", "mousemove",
                                   "470", "398", "mouseup", "1"}));
-    EXPECT_TRUE(eventually([&] { return program->geometry().topLeft() == QPoint(366, 358); }, 5s))
-        << program->geometry().x() << "," << program->geometry().y();
+    EXPECT_TRUE(eventually([&] { return place() == QPoint(366, 358); }, 5s)) << place().x() << "," << place().y();
 
     ASSERT_TRUE(program->terminate());
     const QByteArray ini = program->read(QStringLiteral("taktomat.INI"));
