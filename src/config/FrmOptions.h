@@ -22,10 +22,10 @@ class QTabWidget;
 class QToolButton;
 
 // "Info/Optionen": created once at start-up and kept; its controls are the
-// program's live settings, read by everyone at the moment of use. Its fields
-// keep their texts to themselves until the dialog is first shown (see
-// DeferredLineEdit), so reading and writing them goes through their own type. It knows
-// nothing of the main window: what changes there is announced by signals.
+// program's live settings, read by everyone at the moment of use. Its text
+// fields hold their texts themselves and make their line edits only when the
+// dialog is first shown (see DeferredLineEdit). It knows nothing of the main
+// window: what changes there is announced by signals.
 class TFrmOptions : public QDialog
 {
     Q_OBJECT
