@@ -5,11 +5,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
-
-#include "platform/DeferredLineEdit.h"
 
 namespace {
 
@@ -96,8 +93,6 @@ QVariant SettingsBinder::value(const settings::Setting& s) const
         return o->property(kItemIndex);
     case settings::Type::Text:
     case settings::Type::WholeText:
-        if (auto* d = qobject_cast<DeferredLineEdit*>(o)) return d->text();
-        if (auto* e = qobject_cast<QLineEdit*>(o)) return e->text();
         return o->property("text");
     case settings::Type::Date:
     case settings::Type::Profiles:
@@ -134,12 +129,7 @@ void SettingsBinder::setValue(const settings::Setting& s, const QVariant& value)
         break;
     case settings::Type::Text:
     case settings::Type::WholeText:
-        if (auto* d = qobject_cast<DeferredLineEdit*>(o))
-            d->setText(value.toString());
-        else if (auto* e = qobject_cast<QLineEdit*>(o))
-            e->setText(value.toString());
-        else
-            o->setProperty("text", value.toString());
+        o->setProperty("text", value.toString());
         break;
     case settings::Type::Date:
     case settings::Type::Profiles:

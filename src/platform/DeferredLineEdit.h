@@ -21,6 +21,8 @@ class QLineEdit;
 class DeferredLineEdit : public QWidget
 {
     Q_OBJECT
+    // As QLineEdit's, so whoever reads or writes a "text" property needs no case for it.
+    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
     explicit DeferredLineEdit(QWidget* parent = nullptr);
