@@ -31,11 +31,11 @@
 #include "platform/AppPaths.h"
 #include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 #include "platform/ShellLauncher.h"
 #include "platform/SignalPlayer.h"
 #include "tariff/TariffTables.h"
-#include "platform/FormStyle.h"
 
 namespace {
 
@@ -193,6 +193,7 @@ TFrmOptions::TFrmOptions(QWidget* parent)
 
 void TFrmOptions::ensureBuilt()
 {
+    if (m_unbuilt.empty()) return;
     for (const std::function<void()>& build : std::exchange(m_unbuilt, {}))
         build();
     realiseFields(*this);
@@ -728,27 +729,22 @@ void TFrmOptions::accept()
 bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
 {
     // The filter watches the line edits inside the fields.
-    const auto fieldOf = [watched](std::initializer_list<DeferredLineEdit*> fields) -> DeferredLineEdit* {
-        for (DeferredLineEdit* f : fields)
-            if (f->realised() && f->edit() == watched) return f;
-        return nullptr;
-    };
-    DeferredLineEdit* cityPlus = fieldOf({EdtCPTag, EdtCPEinheiten});
-    if (event->type() == QEvent::FocusOut && cityPlus) {
+    auto* field = qobject_cast<DeferredLineEdit*>(watched->parent());
+    if (event->type() == QEvent::FocusOut && (field == EdtCPTag || field == EdtCPEinheiten)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Focus lent to a message box or a menu is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             // Checked once the click that moved the focus is through, so that a
             // click on OK is refused by accept() with a single message.
-            m_pendingExit = cityPlus;
+            m_pendingExit = field;
             QTimer::singleShot(0, this, [this] {
-                if (DeferredLineEdit* field = std::exchange(m_pendingExit, nullptr))
-                    field == EdtCPTag ? EdtCPTagExit() : EdtCPEinheitenExit();
+                if (DeferredLineEdit* left = std::exchange(m_pendingExit, nullptr))
+                    left == EdtCPTag ? EdtCPTagExit() : EdtCPEinheitenExit();
             });
         }
     } else if (event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (DeferredLineEdit* link = fieldOf({EdtWWW, EdtWWW2})) EdtWWWClick(link);
+        if (field == EdtWWW || field == EdtWWW2) EdtWWWClick(field);
     }
     return QDialog::eventFilter(watched, event);
 }
