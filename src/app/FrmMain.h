@@ -170,7 +170,7 @@ private:
     bool m_destroyed = false;
     bool m_dragging = false;
     QPoint m_dragStart;  // the mouse on the screen at the press
-    QPoint m_dragOrigin; // the window on the screen at the press
+    QPoint m_dragOrigin; // the window at the press
     QPointer<QWindow> m_watchedWindow; // for its exposures
     QStringList m_startArguments;
     DialUpService* m_dialUp = nullptr;

@@ -18,15 +18,14 @@
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/SecretStore.h"
-#include "platform/WindowPosition.h"
 #include "tariff/FrmTarif.h"
 
 SettingsBinder TFrmMain::settingsHolders()
 {
     SettingsBinder holders({FrmOptions, FrmTarif, this});
-    holders.addVariable(QStringLiteral("Left"), {[this] { return QVariant(windowpos::onScreen(*this).x()); },
+    holders.addVariable(QStringLiteral("Left"), {[this] { return QVariant(x()); },
                                                  [this](const QVariant& v) { move(v.toInt(), y()); }});
-    holders.addVariable(QStringLiteral("Top"), {[this] { return QVariant(windowpos::onScreen(*this).y()); },
+    holders.addVariable(QStringLiteral("Top"), {[this] { return QVariant(y()); },
                                                 [this](const QVariant& v) { move(x(), v.toInt()); }});
     holders.addVariable(QStringLiteral("Zone"),
                         {[this] {

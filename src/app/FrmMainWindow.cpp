@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QWindow>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "config/FrmOptions.h"
 #include "platform/AppPaths.h"
@@ -56,10 +56,9 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         auto* e = static_cast<QMouseEvent*>(event);
         if (e->button() != Qt::LeftButton) break;
         m_dragging = true;
-        // Screen coordinates throughout: the window moves under the mouse, and
-        // Qt's idea of where it stands may be stale.
+        // Screen coordinates: the window moves under the mouse.
         m_dragStart = e->globalPosition().toPoint();
-        m_dragOrigin = windowpos::onScreen(*this);
+        m_dragOrigin = pos();
         return true;
     }
     case QEvent::MouseMove:
