@@ -234,9 +234,10 @@ void TFrmOptions::buildInfoTab()
         head->addStretch();
         v->addLayout(head);
         v->addWidget(named(label(QStringLiteral("Version 7.00"), TabInfo), "LblVersion"));
-        auto* about = label(QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
-                                           "Tarifen der Deutschen Telekom von 1998 und 1999."),
-                            TabInfo);
+        auto* about =
+            label(QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
+                                 "Tarifen der Deutschen Telekom von 1998 und 1999."),
+                  TabInfo);
         about->setWordWrap(true);
         v->addWidget(about);
 
@@ -359,7 +360,8 @@ void TFrmOptions::buildCommonTab()
         auto* g = tight(new QGridLayout(grid));
         g->addWidget(label(QStringLiteral("Zeilenhöhe Logdateitabelle:"), grid), 0, 0);
         g->addWidget(EdtGridHeight, 0, 1);
-        g->addWidget(label(QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)"), grid), 1, 0, 1, 3);
+        g->addWidget(label(QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)"), grid), 1, 0, 1,
+                     3);
         g->setColumnStretch(2, 1);
         v->addWidget(grid);
         v->addStretch();
@@ -758,7 +760,8 @@ void TFrmOptions::showEvent(QShowEvent* event)
                 b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon.toInt())));
     }
     for (DeferredLineEdit* link : {EdtWWW, EdtWWW2})
-        link->edit()->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor) : LinkCursor);
+        link->edit()->setCursor(LinkCursor.shape() == Qt::ArrowCursor ? QCursor(Qt::UpArrowCursor)
+                                                                      : LinkCursor);
     forms::centreOnScreen(*this);
     FormShow();
     QDialog::showEvent(event);

@@ -63,7 +63,7 @@ public:
     DeferredLineEdit* EdtWarnZeit = nullptr;
     DeferredLineEdit* EdtSoundTime = nullptr; // amount
     DeferredLineEdit* EdtSoundDM = nullptr;   // online time
-    QFrame* PnlSound[5] = {};          // PnlSound1 ... PnlSound4, Panel3
+    QFrame* PnlSound[5] = {};                 // PnlSound1 ... PnlSound4, Panel3
     QComboBox* CbxSound[5] = {};
     DeferredLineEdit* EdtSoundFile[5] = {};
     QToolButton* BtnSound[5] = {};
@@ -177,8 +177,8 @@ private:
     void editSelectedProfile(const std::function<void(TConnectionProfile&)>& edit);
     void editSelectedProgram(const std::function<void(TCompanionProgram&)>& edit);
 
-    DeferredLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
-    QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
-    QLabel* m_analyzerIcon = nullptr;     // pictured at the first showing
+    DeferredLineEdit* m_pendingExit = nullptr;    // a CityPlus field just left, checked once events settle
+    QList<QWidget*> m_monitoringControls;         // follow ChkAutomatik
+    QLabel* m_analyzerIcon = nullptr;             // pictured at the first showing
     std::vector<std::function<void()>> m_unbuilt; // run by ensureBuilt()
 };

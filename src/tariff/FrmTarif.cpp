@@ -11,9 +11,9 @@
 #include <QPushButton>
 
 #include "platform/Clock.h"
+#include "platform/FormStyle.h"
 #include "tariff/RadioGroup.h"
 #include "tariff/TariffChart.h"
-#include "platform/FormStyle.h"
 
 namespace {
 
@@ -89,18 +89,15 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     ChkCityPlus =
         named(new QCheckBox(QStringLiteral("CityPlus-Tarif"), this), "ChkCityPlus", QRect(12, 80, 134, 18));
 
-    RadTarif = named(new RadioGroup(QString(),
-                                    {QStringLiteral("Werktagstarif"), QStringLiteral("Wochenendtarif"),
+    RadTarif = named(new RadioGroup({QStringLiteral("Werktagstarif"), QStringLiteral("Wochenendtarif"),
                                      QStringLiteral("Feiertagstarif")},
                                     this),
                      "RadTarif", QRect(152, 4, 124, 72));
-    RadDarstellung = named(new RadioGroup(QString(),
-                                          {QStringLiteral("Sekunden/Einheit"), QStringLiteral("DM/Minute"),
+    RadDarstellung = named(new RadioGroup({QStringLiteral("Sekunden/Einheit"), QStringLiteral("DM/Minute"),
                                            QStringLiteral("DM/Stunde")},
                                           this),
                            "RadDarstellung", QRect(284, 4, 128, 72));
-    RadAnschluss = named(new RadioGroup(QString(),
-                                        {QStringLiteral("Analog"), QStringLiteral("ISDN")}, this),
+    RadAnschluss = named(new RadioGroup({QStringLiteral("Analog"), QStringLiteral("ISDN")}, this),
                          "RadAnschluss", QRect(420, 4, 99, 56));
     for (RadioGroup* g : {RadTarif, RadDarstellung, RadAnschluss})
         g->setItemIndex(0);

@@ -4,8 +4,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* parent)
-    : QGroupBox(title, parent), m_group(new QButtonGroup(this))
+RadioGroup::RadioGroup(const QStringList& items, QWidget* parent)
+    : QGroupBox(parent), m_group(new QButtonGroup(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 2, 4, 2);

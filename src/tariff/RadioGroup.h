@@ -8,14 +8,15 @@ class QRadioButton;
 
 // A titled box of radio buttons with one chosen item, addressed by its index
 // like the form designer's radio group. The index is a property, so the settings
-// binder can read and write it by the group's object name.
+// binder can read and write it by the group's object name. Its title is set by
+// its window (the tariff overview sets them for its first showing).
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
     Q_PROPERTY(int itemIndex READ itemIndex WRITE setItemIndex NOTIFY itemIndexChanged USER true)
 
 public:
-    RadioGroup(const QString& title, const QStringList& items, QWidget* parent);
+    RadioGroup(const QStringList& items, QWidget* parent);
 
     // -1 when no item is chosen.
     int itemIndex() const;
