@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -13,8 +14,15 @@ class TFrmAbk : public QWidget
 public:
     explicit TFrmAbk(QWidget* owner);
 
+    // Client area.
+    static constexpr int Width = 207;
+    static constexpr int Height = 233;
+
     // The lines the window shows.
     static const QStringList& lines();
+
+    // The memo's font: Courier at the largest size that shows every line whole.
+    static QFont fittingFont(int frameWidth);
 
 private:
     QPlainTextEdit* Memo1 = nullptr;

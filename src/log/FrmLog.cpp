@@ -1,5 +1,7 @@
 #include "FrmLog.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -74,6 +78,35 @@ QPushButton* panelButton(QWidget* parent, const char* name, const QString& capti
     return button;
 }
 
+// The grid tells when a mouse release has been handled: a click on a row of a
+// selected block changes the selection only on the release, so the summary must
+// be computed after the view's own handling, not before it.
+class LogGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    std::function<void()> mouseUp;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QTableView::mouseReleaseEvent(event);
+        if (mouseUp) mouseUp();
+    }
+};
+
+// The column titles are as narrow as their columns ("GE:" in 21 pixels): the
+// style's usual margin beside a header text would cut their colons off.
+class NarrowHeaderStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_HeaderMargin) return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
 {
     auto* l = new QLabel(text, parent);
@@ -135,7 +168,9 @@ void TFrmLog::buildControls()
     mainLayout->setContentsMargins(kMainMargin, kMainMargin, kMainMargin, kMainMargin);
     mainLayout->setSpacing(6);
 
-    GridLog = new QTableView(PnlMain);
+    auto* logGrid = new LogGrid(PnlMain);
+    logGrid->mouseUp = [this] { UpdateSummary(); }; // GridLogMouseUp
+    GridLog = logGrid;
     GridLog->setObjectName(QStringLiteral("GridLog"));
     m_model = new LogTableModel(this);
     GridLog->setModel(m_model);
@@ -151,10 +186,14 @@ void TFrmLog::buildControls()
     GridLog->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     GridLog->horizontalHeader()->setHighlightSections(false);
     GridLog->horizontalHeader()->setMinimumSectionSize(4);
+    // A title is cut at its column's edge, as a cell is, not shortened to "G...".
+    GridLog->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    auto* headerStyle = new NarrowHeaderStyle;
+    headerStyle->setParent(GridLog->horizontalHeader());
+    GridLog->horizontalHeader()->setStyle(headerStyle);
     // The titles only stand above the columns; a click on them selects nothing.
     GridLog->horizontalHeader()->setSectionsClickable(false);
     GridLog->installEventFilter(this);
-    GridLog->viewport()->installEventFilter(this);
     mainLayout->addWidget(GridLog, 1);
 
     GrpBox = new QGroupBox(QStringLiteral("Zusammenfassung:"), PnlMain);
@@ -535,8 +574,6 @@ bool TFrmLog::eventFilter(QObject* watched, QEvent* event)
         // focus is no exit.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EdtDatumVonExit();
-    } else if (watched == GridLog->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        UpdateSummary(); // GridLogMouseUp
     } else if (watched == GridLog && event->type() == QEvent::KeyRelease) {
         UpdateSummary(); // GridLogKeyUp
     }

@@ -16,8 +16,21 @@ public:
 
     void text(int x, int y, const QString& s)
     {
-        // Placed by the top-left corner, as the layout gives the positions.
-        m_painter.drawText(QPoint(x, y + m_painter.fontMetrics().ascent()), s);
+        // Placed by the top-left corner, as the layout gives the positions. A
+        // text that would run past the page's right edge (a long connection
+        // name in wide letters) is printed narrower, so it stays whole.
+        const QFontMetricsF fm = QFontMetricsF(m_painter.font(), &m_device);
+        const qreal width = fm.horizontalAdvance(s);
+        const qreal room = m_device.width() - x;
+        if (width <= room || room <= 0) {
+            m_painter.drawText(QPoint(x, y + m_painter.fontMetrics().ascent()), s);
+            return;
+        }
+        m_painter.save();
+        m_painter.translate(x, y + m_painter.fontMetrics().ascent());
+        m_painter.scale(room / width, 1);
+        m_painter.drawText(QPointF(0, 0), s);
+        m_painter.restore();
     }
 
     // Moves on to a fresh page when y is too near the bottom; the heading is

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -60,6 +62,7 @@ struct WordBox
 {
     QString text;
     double x = -1, y = -1; // top-left corner in points
+    double right = -1;
 };
 
 // The words of the first page with their boxes, as pdftotext finds them.
@@ -71,10 +74,11 @@ QList<WordBox> wordBoxes(const QString& path)
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     QList<WordBox> words;
     static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     for (auto it = word.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        words.push_back({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+        words.push_back(
+            {m.captured(4), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble()});
     }
     return words;
 }
@@ -192,7 +196,30 @@ TEST_F(FrmLogTest, ShowsTheEntriesUnderTheirTitlesAndSumsThemAll)
     // During a call nothing is deleted; with one log file there is nothing to switch to.
     EXPECT_FALSE(child<QPushButton>("BtnLoesch")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("BtnChangeLog")->isEnabled());
-    EXPECT_TRUE(child<QPushButton>("BtnOK")->hasFocus() || !QApplication::focusWidget());
+    EXPECT_EQ(viewer->focusWidget(), child<QPushButton>("BtnOK"));
+}
+
+TEST_F(FrmLogTest, TheNarrowColumnTitlesKeepTheirColons)
+{
+    // "GE:" and "DM:" at the designed widths: the header's style leaves room
+    // for the whole title beside its margins, and a title too long for its
+    // column is cut at the edge rather than shortened by an ellipsis.
+    open(fourEntries());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+    QHeaderView* titles = grid()->horizontalHeader();
+    EXPECT_EQ(titles->textElideMode(), Qt::ElideNone);
+    for (int column : {7, 8}) {
+        const QString title = grid()->model()->headerData(column, Qt::Horizontal).toString().trimmed();
+        QStyleOptionHeader option;
+        option.initFrom(titles);
+        option.section = column;
+        option.text = title;
+        option.rect = QRect(titles->sectionViewportPosition(column), 0, titles->sectionSize(column),
+                            titles->height());
+        const QRect label = titles->style()->subElementRect(QStyle::SE_HeaderLabel, &option, titles);
+        EXPECT_LE(titles->fontMetrics().horizontalAdvance(title), label.width())
+            << qPrintable(title) << " in a column " << titles->sectionSize(column) << " pixels wide";
+    }
 }
 
 TEST_F(FrmLogTest, ALongAverageShowsItsFirstDigits)
@@ -212,7 +239,14 @@ TEST_F(FrmLogTest, TheUsersSelectionIsSummedWhenTheMouseIsReleased)
     QTableView* g = grid();
     const QRect second = g->visualRect(g->model()->index(1, 0));
     const QRect third = g->visualRect(g->model()->index(2, 0));
+    // All entries are selected at opening: a click on one of them makes it the
+    // selection only on the release, and summary and printout follow at once.
+    ASSERT_EQ(text("EdtEintraege"), "4");
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(viewer->selectedRows(), std::make_pair(2, 2));
+    EXPECT_EQ(summary(), (QStringList{"01:00:00", "2", "0,24", "1", "01:00:00", "2", "0,24"}));
+    EXPECT_EQ(viewer->printout().eintraege, "1");
+    EXPECT_EQ(viewer->printout().rows.size(), 1u);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier, third.center());
     EXPECT_EQ(viewer->selectedRows(), std::make_pair(2, 3));
     EXPECT_EQ(summary(), (QStringList{"01:30:00", "5", "0,60", "2", "00:45:00", "2,5", "0,30"}));
@@ -440,6 +474,13 @@ TEST_F(FrmLogTest, OneAbbreviationsWindowAtATime)
     EXPECT_EQ(lines.size(), 16);
     EXPECT_EQ(lines.first(), "WT: Wochentag");
     EXPECT_EQ(lines.last(), "GE: Gebühreneinheiten");
+    // All sixteen lines whole in the window's designed size, with the desktop's fixed font.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows[0]));
+    EXPECT_EQ(windows[0]->size(), QSize(207, 233));
+    auto* memo = windows[0]->findChild<QPlainTextEdit*>("Memo1");
+    EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0) << qPrintable(memo->font().family());
+    EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0) << qPrintable(memo->font().family());
+    EXPECT_GE(memo->font().pixelSize(), 10);
     windows[0]->close();
     QTRY_VERIFY(viewer->findChildren<TFrmAbk*>().isEmpty());
     child<QPushButton>("BtnAbk")->click();
@@ -507,6 +548,24 @@ TEST_F(FrmLogTest, PrintsToAPdfFileWhenNoPrinterIsInstalled)
         EXPECT_NEAR(w.x, at(p.x), 1.0) << p.word;
         EXPECT_NEAR(w.y, at(p.y), 1.5) << p.word;
     }
+}
+
+TEST_F(FrmLogTest, ALongConnectionNameStaysOnThePrintedPage)
+{
+    // Twenty wide letters at the last column's place would run past the right
+    // edge of the A4 page; they are printed narrower, whole, inside the margin.
+    const QString wide(20, QLatin1Char('W'));
+    open(kHeader + logEntry("15.03.1999", "00:10:00", 1, "0,12", wide.toLatin1().constData()));
+    const QString pdf = path("Ausdruck.pdf");
+    dialogs.confirmAnswers = {true};
+    dialogs.saveAnswers = {pdf};
+    child<QPushButton>("BtnDrucken")->click();
+    const QList<WordBox> words = wordBoxes(pdf);
+    const auto name = std::find_if(words.begin(), words.end(), [&](const WordBox& w) { return w.text == wide; });
+    ASSERT_NE(name, words.end()) << qPrintable(pdfText(pdf));
+    const double a4Width = 595.0, margin = 5 * 72.0 / 25.4;
+    EXPECT_NEAR(name->x, 1770 * 72.0 / 300 + margin, 1.0);
+    EXPECT_LE(name->right, a4Width - margin + 0.5);
 }
 
 TEST_F(FrmLogTest, ALongPrintoutGoesOnWithoutHeading)
