@@ -27,6 +27,8 @@ TFrmQryName::TFrmQryName(const QString& historyFile, QWidget* parent)
     CbxName->setObjectName(QStringLiteral("CbxName"));
     CbxName->setEditable(true);
     CbxName->setInsertPolicy(QComboBox::NoInsert); // the history changes only with OK
+    // The name is logged as typed: no completion from the history ("N1" is not "N10").
+    CbxName->setCompleter(nullptr);
     CbxName->setMaxVisibleItems(HistorySize);
     CbxName->setGeometry(12, 14, 241, 21);
 

@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 #include "config/IniFile.h"
 #include "log/QStringPrinter.h"
@@ -65,6 +67,22 @@ TEST_F(FrmQryNameTest, OffersTheStoredNamesAndTheCurrentOne)
     EXPECT_EQ(query.query(QStringLiteral("Provider")), QStringLiteral("Provider"));
     EXPECT_EQ(shownText, QStringLiteral("Provider"));
     EXPECT_EQ(query.windowTitle(), QStringLiteral("Verbindungsname"));
+}
+
+TEST_F(FrmQryNameTest, TheNameIsTakenAsTypedNotCompletedFromTheHistory)
+{
+    writeFile(ini, "[History]\r\n0=N10\r\n1=N11\r\n");
+    TFrmQryName query(ini);
+    dialogs.onExec = [](QDialog& shown) {
+        shown.show();
+        auto* box = shown.findChild<QComboBox*>(QStringLiteral("CbxName"));
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("N1"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(query.query(QString()), QStringLiteral("N1"));
+    EXPECT_EQ(query.names(), (QStringList{"N1", "N10", "N11"}));
 }
 
 TEST_F(FrmQryNameTest, ANewNameGoesOnTopAndTheEleventhPushesTheOldestOut)
