@@ -20,6 +20,7 @@
 #include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
@@ -219,7 +220,8 @@ void TFrmMain::LoadDialEntries()
             FrmOptions->BtnDelete->setEnabled(true);
         }
         FrmOptions->CbxConnections->addItem(name, QVariant::fromValue(TConnectionProfile()));
-        QAction* item = ConnectMenuItem->menu()->addAction(name);
+        QAction* item = ConnectMenuItem->menu()->addAction(forms::plainCaption(name));
+        item->setData(name);
         connect(item, &QAction::triggered, this, [this, item] { DialEntry(item); });
         EntryMenuItems.push_back(item);
         FrmOptions->CbxConnections->setCurrentIndex(0);
@@ -229,7 +231,7 @@ void TFrmMain::LoadDialEntries()
 void TFrmMain::DialEntry(QAction* sender)
 {
     QComboBox* entries = FrmOptions->CbxConnections;
-    LastDialIndex = sender ? entries->findText(sender->text(), Qt::MatchFixedString) : LastDialIndex;
+    LastDialIndex = sender ? entries->findText(sender->data().toString(), Qt::MatchFixedString) : LastDialIndex;
     if (LastDialIndex < 0 || LastDialIndex >= entries->count()) return;
     readKeyringPasswords();
     const auto p = entries->itemData(LastDialIndex).value<TConnectionProfile>();

@@ -141,7 +141,7 @@ TFrmLog::TFrmLog(const LogViewerSetup& setup, QWidget* parent)
     BtnLoesch->setEnabled(!m_setup.online);
     if (m_logEnabled) LoadGeometry();
     for (const QString& name : m_setup.logFileList) {
-        QAction* item = LogPopup->addAction(QString(name).replace(QLatin1Char('&'), QLatin1String("&&")));
+        QAction* item = LogPopup->addAction(forms::plainCaption(name));
         item->setData(name);
         connect(item, &QAction::triggered, this, [this, item] { LogPopupItemClick(item); });
     }

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "log/LogFiles.h"
+#include "platform/FormStyle.h"
 
 LogFileList::LogFileList(QMenu* menu) : QObject(menu), m_menu(menu) {}
 
@@ -29,7 +30,7 @@ void LogFileList::rebuild(const QStringList& sortedNames, const QString& activeF
     m_names = sortedNames;
     m_group = new QActionGroup(this);
     for (const QString& name : m_names) {
-        QAction* a = m_menu->addAction(name);
+        QAction* a = m_menu->addAction(forms::plainCaption(name));
         a->setCheckable(true);
         a->setActionGroup(m_group);
         a->setChecked(QString::compare(logFilePath(QString(), name), activeFileName, Qt::CaseInsensitive) ==

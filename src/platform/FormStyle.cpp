@@ -14,6 +14,11 @@ QFont dialogFont()
     return font;
 }
 
+QString plainCaption(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 void centreOnScreen(QWidget& window)
 {
     const QScreen* screen = window.screen();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
 class QDialog;
 class QPushButton;
@@ -12,6 +13,9 @@ namespace forms {
 // The small font the dialogs were designed with: Arial at 11 pixels (its
 // metric-compatible stand-in keeps labels as wide as designed).
 QFont dialogFont();
+
+// A name shown in a menu or on a button as it is: an '&' in it is no mnemonic.
+QString plainCaption(const QString& text);
 
 // Moves a top-level window, frame included, to the middle of the screen it is
 // on (the primary screen before it has one), not over the tiny main window.

@@ -94,6 +94,22 @@ TEST_F(FrmMainDialUpTest, TheEntriesAreListedWithEmptyProfilesAndADialMenu)
     EXPECT_FALSE(popUp()->actions().contains(hangUpItem()));
 }
 
+TEST_F(FrmMainDialUpTest, AnEntryNameWithAnAmpersandIsShownAndDialledAsItIs)
+{
+    FakeDialUpService fake;
+    const QString name = QStringLiteral("Müller & Söhne DSL");
+    fake.phoneBook = QStringList{name};
+    dialUp = &fake;
+    start();
+    ASSERT_NE(connectItem(), nullptr);
+    QAction* item = connectItem()->menu()->actions().value(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->iconText(), name) << "the caption as the menu shows it, mnemonics taken out";
+    item->trigger();
+    ASSERT_EQ(fake.dials.size(), 1u);
+    EXPECT_EQ(fake.dials[0].entryName, name);
+}
+
 TEST_F(FrmMainDialUpTest, WithoutEntriesOrWithoutServiceNothingIsOffered)
 {
     FakeDialUpService fake;

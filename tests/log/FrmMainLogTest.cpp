@@ -121,6 +121,19 @@ TEST_F(FrmMainTest, LogFileListsAndTheCheckMark)
     EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), kHeader);
 }
 
+TEST_F(FrmMainTest, ALogFileNameWithAnAmpersandIsShownAsItIs)
+{
+    writeFile(dir.filePath("Müller & Söhne.LOG"), kHeader);
+    TFrmMain& m = start();
+    QStringList shown;
+    for (QAction* a : logFileItems(m))
+        shown << a->iconText();
+    EXPECT_EQ(shown, (QStringList{"Müller & Söhne", "taktomat"}));
+    logFileItems(m).at(0)->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(call(m).LogFileName, dir.filePath("Müller & Söhne.LOG"));
+}
+
 TEST_F(FrmMainTest, NewLogFileDialog)
 {
     TFrmMain& m = start();
