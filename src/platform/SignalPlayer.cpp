@@ -45,6 +45,7 @@ struct Playback
 {
     QtSignalPlayer::PlayWave play = nullptr;
     QtSignalPlayer::CancelReport cancel = nullptr;
+    QtSignalPlayer::HasOutput hasOutput = nullptr;
 };
 
 // The playback module lies beside the program in a build tree and in the
@@ -57,8 +58,9 @@ Playback loadPlayback(const QString& firstFolder)
         QLibrary module(folder + QStringLiteral("libtaktomat_sound.so"));
         if (!module.load()) continue;
         Playback p{reinterpret_cast<QtSignalPlayer::PlayWave>(module.resolve("taktomatPlayWave")),
-                   reinterpret_cast<QtSignalPlayer::CancelReport>(module.resolve("taktomatCancelReport"))};
-        if (p.play && p.cancel) return p;
+                   reinterpret_cast<QtSignalPlayer::CancelReport>(module.resolve("taktomatCancelReport")),
+                   reinterpret_cast<QtSignalPlayer::HasOutput>(module.resolve("taktomatHasAudioOutput"))};
+        if (p.play && p.cancel && p.hasOutput) return p;
     }
     return {};
 }
@@ -71,7 +73,10 @@ SignalPlayer& SignalPlayer::instance()
     return current<QtSignalPlayer>();
 }
 
-QtSignalPlayer::QtSignalPlayer(const QString& moduleFolder) : m_moduleFolder(moduleFolder) {}
+QtSignalPlayer::QtSignalPlayer(const QString& moduleFolder, OutputCheck hasOutput)
+    : m_moduleFolder(moduleFolder), m_hasOutput(std::move(hasOutput))
+{
+}
 
 QtSignalPlayer::~QtSignalPlayer()
 {
@@ -123,8 +128,9 @@ bool QtSignalPlayer::playFile(const QString& path, LateFailure onLateFailure)
         const Playback p = loadPlayback(m_moduleFolder);
         m_play = p.play;
         m_cancel = p.cancel;
+        if (!m_hasOutput && p.hasOutput) m_hasOutput = p.hasOutput;
     }
-    if (!m_play) return false;
+    if (!m_play || !m_hasOutput || !m_hasOutput()) return false;
     m_lateFailure = std::move(onLateFailure);
     m_play(path, &QtSignalPlayer::reportLateFailure, this);
     return true;

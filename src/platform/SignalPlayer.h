@@ -17,7 +17,8 @@ public:
     using LateFailure = std::function<void()>;
 
     // Starts playing the file in the background, cutting off a sound still
-    // playing. False when the file cannot be played (missing, not a sound).
+    // playing. False when the file cannot be played (missing, not a sound, no
+    // sound output on this machine).
     // The decoder may find a fault only after the call has returned true; then
     // onLateFailure runs, unless another sound has been started in the meantime.
     virtual bool playFile(const QString& path, LateFailure onLateFailure = {}) = 0;
@@ -31,8 +32,12 @@ public:
 class QtSignalPlayer : public SignalPlayer
 {
 public:
+    // Whether there is a sound output to play on.
+    using OutputCheck = std::function<bool()>;
+
     // moduleFolder: looked in first for the playback module (tests run elsewhere).
-    explicit QtSignalPlayer(const QString& moduleFolder = {});
+    // hasOutput: in place of the module's look at the machine's sound outputs.
+    explicit QtSignalPlayer(const QString& moduleFolder = {}, OutputCheck hasOutput = {});
     ~QtSignalPlayer() override;
     QtSignalPlayer(const QtSignalPlayer&) = delete;
     QtSignalPlayer& operator=(const QtSignalPlayer&) = delete;
@@ -47,6 +52,7 @@ public:
 
     using PlayWave = void (*)(const QString& path, void (*onError)(void*), void* context);
     using CancelReport = void (*)(void* context);
+    using HasOutput = bool (*)();
 
 private:
     static void reportLateFailure(void* context);
@@ -55,5 +61,6 @@ private:
     bool m_loaded = false;
     PlayWave m_play = nullptr;
     CancelReport m_cancel = nullptr;
+    OutputCheck m_hasOutput;
     LateFailure m_lateFailure; // of the sound playing now
 };

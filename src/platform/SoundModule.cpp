@@ -2,7 +2,9 @@
 // loaded only when a sound file is first played, not at every start.
 #include <utility>
 
+#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -43,6 +45,13 @@ extern "C" Q_DECL_EXPORT void taktomatPlayWave(const QString& path, void (*onErr
     g_report = {onError, context};
     g_effect->setSource(QUrl::fromLocalFile(path));
     g_effect->play();
+}
+
+// Whether the machine has a sound output at all: without one the effect takes
+// the file, says nothing and plays nothing.
+extern "C" Q_DECL_EXPORT bool taktomatHasAudioOutput()
+{
+    return QCoreApplication::instance() && !QMediaDevices::defaultAudioOutput().isNull();
 }
 
 // The caller goes away: its pending report is dropped.

@@ -146,7 +146,9 @@ class QtSignalPlayerTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    QtSignalPlayer player{QStringLiteral(TAKTOMAT_SOUND_MODULE_DIR)};
+    // The effect takes and decodes files without a device, so the paths behind
+    // the output check run here on a machine that has none.
+    QtSignalPlayer player{QStringLiteral(TAKTOMAT_SOUND_MODULE_DIR), [] { return true; }};
 
     QString write(const char* name, const QByteArray& bytes)
     {
@@ -166,7 +168,23 @@ TEST_F(QtSignalPlayerTest, RefusesMissingAndForeignFiles)
         player.playFile(write("lied.wav", QByteArray("ID3\3\0\0\0\0\0\0", 10) + QByteArray(512, 'x'))));
 }
 
-TEST_F(QtSignalPlayerTest, PlaysAValidWaveEvenWithoutAnAudioDevice)
+TEST_F(QtSignalPlayerTest, WithoutASoundOutputEvenAValidWaveIsRefused)
+{
+    // No sound server to be reached: the machine has no output to play on.
+    qputenv("PULSE_SERVER", "unix:" + dir.filePath(QStringLiteral("kein-server")).toLocal8Bit());
+    QtSignalPlayer machine{QStringLiteral(TAKTOMAT_SOUND_MODULE_DIR)};
+    const QString wave = write("eins.wav", pcmWave(16));
+    ASSERT_TRUE(QtSignalPlayer::isPlayableWave(wave));
+    int lateFailures = 0;
+    EXPECT_FALSE(machine.playFile(wave, [&] { ++lateFailures; }));
+    runEventLoopBriefly();
+    EXPECT_EQ(lateFailures, 0) << "refused at once, not reported a second time";
+
+    QtSignalPlayer told{QStringLiteral(TAKTOMAT_SOUND_MODULE_DIR), [] { return false; }};
+    EXPECT_FALSE(told.playFile(wave));
+}
+
+TEST_F(QtSignalPlayerTest, PlaysAValidWaveAndCutsOffTheOneStillPlaying)
 {
     const QString first = write("eins.wav", pcmWave(16));
     const QString second = write("zwei.wav", pcmWave(8));
