@@ -19,6 +19,7 @@
 #include "platform/AppPaths.h"
 #include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
+#include "platform/FormStyle.h"
 #include "platform/ShellLauncher.h"
 #include "platform/WindowPosition.h"
 #include "shell/TrayIcon.h"
@@ -116,10 +117,9 @@ void TFrmMain::TrayIcon1Click()
 {
     QWidget* target = QApplication::activeModalWidget();
     if (!target && !MainHidden) target = this;
-    if (target) {
-        target->raise();
-        target->activateWindow();
-    }
+    // A modal window may have been minimised with the main window; a minimised
+    // window would only note the wish to be activated.
+    if (target) forms::bringToFront(*target);
 }
 
 void TFrmMain::setStayOnTop(bool onTop)

@@ -145,8 +145,11 @@ QFont bigFont(const QFont& base, int pixels, bool bold)
 
 TFrmOptions::TFrmOptions(QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                  Qt::WindowCloseButtonHint)
 {
+    // A fixed dialog border: no minimise, no maximise.
+    forms::keepFromMinimising(*this);
     setObjectName(QStringLiteral("FrmOptions"));
     setWindowTitle(QStringLiteral("Info/Optionen"));
     setFont(forms::dialogFont());

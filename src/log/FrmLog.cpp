@@ -122,6 +122,8 @@ TFrmLog::TFrmLog(const LogViewerSetup& setup, QWidget* parent)
       m_setup(setup), m_logEnabled(setup.logEnabled)
 {
     setObjectName(QStringLiteral("FrmLog"));
+    // Only the system menu's close box in the caption: no minimise, no maximise.
+    forms::keepFromMinimising(*this);
     setWindowTitle(QStringLiteral("Logdatei anzeigen"));
     // The small dialog font the window and its column widths were designed for.
     setFont(forms::dialogFont());

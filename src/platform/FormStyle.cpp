@@ -1,6 +1,8 @@
 #include "platform/FormStyle.h"
 
 #include <QDialog>
+#include <QEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +19,39 @@ QFont dialogFont()
 QString plainCaption(const QString& text)
 {
     return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+namespace {
+class MinimiseRefusal : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isMinimized())
+                // Once the window manager has finished the change it asked for.
+                QTimer::singleShot(0, window, [window] { bringToFront(*window); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+void keepFromMinimising(QWidget& window)
+{
+    window.installEventFilter(new MinimiseRefusal(&window));
+}
+
+void bringToFront(QWidget& window)
+{
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
 }
 
 void centreOnScreen(QWidget& window)

@@ -17,6 +17,16 @@ QFont dialogFont();
 // A name shown in a menu or on a button as it is: an '&' in it is no mnemonic.
 QString plainCaption(const QString& text);
 
+// For a modal window whose border offers no minimise button. Its flags ask for
+// none, but some window managers (openbox) offer one all the same, and a
+// minimised modal window takes the program out of reach along with its main
+// window: the window comes back at once.
+void keepFromMinimising(QWidget& window);
+
+// Brings a window to the front and gives it the focus, also out of the
+// minimised state, where the window system would only note the wish.
+void bringToFront(QWidget& window);
+
 // Moves a top-level window, frame included, to the middle of the screen it is
 // on (the primary screen before it has one), not over the tiny main window.
 void centreOnScreen(QWidget& window);

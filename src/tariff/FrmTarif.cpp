@@ -69,6 +69,7 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Tarifübersicht"));
     // A fixed dialog border: a title and a close box, nothing to resize or minimize.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    forms::keepFromMinimising(*this);
     setFixedSize(527, 376);
     // The designed dialog font of 11 pixels has no free twin here; Arial's
     // metric-compatible stand-in keeps the labels as wide as designed.

@@ -83,7 +83,10 @@ bool RunningProgram::launch(QString* why)
 
 XWindowId RunningProgram::findMainWindow()
 {
-    if (!m_window) m_window = m_desktop.findWindow(m_process.processId(), QStringLiteral("Taktomat"));
+    // The main window gets a new X window when its stay-on-top style changes
+    // around a modal window.
+    if (!m_window || !m_desktop.isViewable(m_window))
+        m_window = m_desktop.findWindow(m_process.processId(), QStringLiteral("Taktomat"));
     return m_window;
 }
 
@@ -119,6 +122,7 @@ bool RunningProgram::pressReturn(XWindowId window)
 
 bool RunningProgram::click(const QPoint& inWindow, int button)
 {
+    findMainWindow();
     return xdotool(clickArguments(m_window, inWindow, button));
 }
 

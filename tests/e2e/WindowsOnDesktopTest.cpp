@@ -1,0 +1,130 @@
+// The program's windows as a user meets them on a real desktop: the viewer's
+// summary after a click, modal windows that the window manager would minimise.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "e2e/DesktopTest.h"
+#include "support/Polling.h"
+
+namespace e2e {
+namespace {
+
+const QByteArray kHeader = "WT: Datum:     Login:   Logout:  Dauer:   Z T GE: DM:    Verbindung:\r\n";
+
+// Ten calls of March 1999, one unit each.
+QByteArray tenEntries()
+{
+    QByteArray log = kHeader;
+    for (int day = 1; day <= 10; ++day)
+        log += "Mo. " + QByteArray::number(day).rightJustified(2, '0') +
+               ".03.1999 10:00:00 10:01:00 00:01:00 C V   1   0,12 Provider\r\n";
+    return log;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class WindowsOnDesktop : public DesktopTest
+{
+protected:
+    void startWithLog(const QByteArray& log)
+    {
+        RunningProgram::Setup setup;
+        // No print server: the printout goes to a PDF file.
+        setup.environment = {{QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock")}};
+        ASSERT_NO_FATAL_FAILURE(startProgram(setup));
+        QFile file(QDir(program->folder()).filePath(QStringLiteral("taktomat.LOG")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(log);
+    }
+
+    // The program's window of that title once it shows; 0 when none came.
+    XWindowId waitFor(const QString& title)
+    {
+        XWindowId w = 0;
+        eventually(
+            [&] {
+                const std::vector<XWindowId> found = program->topLevelWindows(title);
+                w = found.empty() ? 0 : found.front();
+                return w != 0;
+            },
+            10s);
+        return w;
+    }
+
+    bool minimised(XWindowId w)
+    {
+        return desktop->atomNames(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
+    }
+};
+
+TEST_F(WindowsOnDesktop, OneClickOnARowIsWhatTheViewerSumsAndPrints)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithLog(tenEntries()));
+    const XWindowId viewer = openFromPopupMenu(QStringLiteral("l"), QStringLiteral("Logdatei anzeigen / taktomat.LOG"));
+    ASSERT_NE(viewer, 0u) << qPrintable(program->output());
+    desktop->requestActivation(viewer);
+    ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == viewer; }, 5s));
+
+    // All ten entries are selected at opening; one click on a row in the
+    // middle of the grid leaves that row alone.
+    ASSERT_TRUE(program->click(viewer, QPoint(60, 100)));
+    throughout([] { return true; }, 300ms);
+    ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("alt+d")}));
+    const XWindowId question = waitFor(QStringLiteral("Taktomat Pro"));
+    ASSERT_NE(question, 0u) << "no question whether to print to a file";
+    ASSERT_TRUE(program->pressReturn(question)); // "Ja"
+    const XWindowId save = waitFor(QStringLiteral("Ausdruck als PDF-Datei speichern"));
+    ASSERT_NE(save, 0u);
+    ASSERT_TRUE(program->pressReturn(save)); // the suggested file
+
+    const QString pdf = QDir(program->folder()).filePath(QStringLiteral("Logdatei.pdf"));
+    ASSERT_TRUE(eventually([&] { return QFileInfo(pdf).size() > 0; }, 10s)) << qPrintable(program->output());
+    throughout([] { return true; }, 300ms); // the file is written whole
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Gesamt (1 Einträge):"))) << qPrintable(printed);
+    EXPECT_EQ(printed.count(QStringLiteral("Provider")), 1) << qPrintable(printed);
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+// The tariff overview, the options and the viewer: openbox offers a minimise
+// button on every dialog; a modal window that is minimised comes back at once
+// with the main window instead of taking the program out of reach.
+TEST_F(WindowsOnDesktop, AModalWindowDoesNotStayMinimised)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithLog(kHeader));
+    struct Window
+    {
+        const char* key;
+        QString title;
+    };
+    for (const Window& window : {Window{"t", QStringLiteral("Tarifübersicht")},
+                                 Window{"o", QStringLiteral("Info/Optionen")},
+                                 Window{"l", QStringLiteral("Logdatei anzeigen / taktomat.LOG")}}) {
+        SCOPED_TRACE(window.title.toStdString());
+        const XWindowId w = openFromPopupMenu(QString::fromLatin1(window.key), window.title);
+        ASSERT_NE(w, 0u) << qPrintable(program->output());
+        ASSERT_TRUE(program->xdotool({QStringLiteral("windowminimize"), QString::number(w)}));
+        EXPECT_TRUE(eventually([&] { return !minimised(w) && desktop->isViewable(w); }, 5s));
+        EXPECT_TRUE(eventually([&] { return desktop->activeWindow() == w; }, 5s));
+        const XWindowId main = program->findMainWindow();
+        EXPECT_TRUE(main != 0 && !minimised(main)) << "the main window stays hidden with it";
+        desktop->requestActivation(w);
+        ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == w; }, 5s));
+        ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        ASSERT_TRUE(eventually([&] { return program->topLevelWindows(window.title).empty(); }, 5s));
+    }
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+} // namespace
+} // namespace e2e
