@@ -33,6 +33,9 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// "&Drucken", the last of the viewer's buttons on the right, in its client area.
+const QPoint kDruckenButton(466, 179);
+
 class WindowsOnDesktop : public DesktopTest
 {
 protected:
@@ -79,7 +82,9 @@ TEST_F(WindowsOnDesktop, OneClickOnARowIsWhatTheViewerSumsAndPrints)
     // middle of the grid leaves that row alone.
     ASSERT_TRUE(program->click(viewer, QPoint(60, 100)));
     throughout([] { return true; }, 300ms);
-    ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("alt+d")}));
+    // "&Drucken" by the mouse too: a key let go in the grid would mend the
+    // summary on its way.
+    ASSERT_TRUE(program->click(viewer, kDruckenButton));
     const XWindowId question = waitFor(QStringLiteral("Taktomat Pro"));
     ASSERT_NE(question, 0u) << "no question whether to print to a file";
     ASSERT_TRUE(program->pressReturn(question)); // "Ja"
