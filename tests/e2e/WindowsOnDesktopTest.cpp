@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 #include "e2e/DesktopTest.h"
+#include "e2e/ScreenGrab.h"
 #include "support/Polling.h"
 
 namespace e2e {
@@ -62,6 +64,28 @@ protected:
             },
             10s);
         return w;
+    }
+
+    // The program's icon inside the tray, 0 before it is docked.
+    XWindowId trayIcon()
+    {
+        for (const XWindowId w : desktop->subtree(desktop->root()))
+            if (desktop->wmClass(w).contains(QStringLiteral("trayer")))
+                for (const XWindowId inner : desktop->subtree(w))
+                    if (desktop->pidOf(inner) == program->pid() && desktop->hasProperty(inner, "_XEMBED_INFO") &&
+                        desktop->isViewable(inner))
+                        return inner;
+        return 0;
+    }
+
+    // The program's tooltip on the screen, 0 while none shows.
+    XWindowId toolTip()
+    {
+        for (const XWindowId w : desktop->subtree(desktop->root()))
+            if (desktop->pidOf(w) == program->pid() && desktop->isViewable(w) &&
+                desktop->atomNames(w, "_NET_WM_WINDOW_TYPE").contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+                return w;
+        return 0;
     }
 
     bool minimised(XWindowId w)
@@ -128,6 +152,31 @@ TEST_F(WindowsOnDesktop, AModalWindowDoesNotStayMinimised)
         ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         ASSERT_TRUE(eventually([&] { return program->topLevelWindows(window.title).empty(); }, 5s));
     }
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+// The tooltip of the tray icon carries the call's figures: while it is open it
+// changes with them.
+TEST_F(WindowsOnDesktop, TheTrayToolTipFollowsTheRunningCall)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithLog(kHeader));
+    XWindowId icon = 0;
+    ASSERT_TRUE(eventually([&] { return (icon = trayIcon()) != 0; }, 10s)) << "no tray icon";
+    ASSERT_TRUE(program->click(QPoint(16, 16))); // "manuell Starten"
+    const QPoint centre = desktop->geometryOnRoot(icon).center();
+    ASSERT_TRUE(program->xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())}));
+    XWindowId tip = 0;
+    ASSERT_TRUE(eventually([&] { return (tip = toolTip()) != 0; }, 10s)) << "no tooltip came up";
+    const QImage first = grabScreen(*desktop, desktop->geometryOnRoot(tip));
+    ASSERT_FALSE(first.isNull());
+    // The online time in it moves on within two seconds.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const XWindowId now = toolTip();
+            return now != 0 && grabScreen(*desktop, desktop->geometryOnRoot(now)) != first;
+        },
+        3s))
+        << "the tooltip kept its first figures";
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
 }
 

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QStringList>
+#include <QToolTip>
 
 #include "support/FakeTrayBackend.h"
 
@@ -235,6 +236,30 @@ TEST_F(TrayIconTest, ADeletedMenuDetachesItself)
     QObject::connect(tray.get(), &TTrayIcon::rightClicked, [&](QPoint) { ++right; });
     backend.rightClick();
     EXPECT_EQ(right, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Qt hands the icon's tooltip over when the tooltip opens; an open one follows
+// the figures that the tick writes every second.
+TEST(QtTrayBackendTest, AnOpenToolTipShowsTheNewText)
+{
+    QtTrayBackend backend;
+    const QIcon icon = colouredIcon(Qt::red);
+    backend.add(icon, QStringLiteral("00:00:04"));
+    QToolTip::showText(QPoint(100, 100), QStringLiteral("00:00:04"));
+    ASSERT_TRUE(QToolTip::isVisible());
+    backend.modify(icon, QStringLiteral("00:00:05"));
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("00:00:05"));
+
+    // Another program window's tooltip is left alone.
+    QToolTip::showText(QPoint(100, 100), QStringLiteral("Onlinezeit"));
+    backend.modify(icon, QStringLiteral("00:00:06"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Onlinezeit"));
+    QToolTip::hideText();
 }
 
 } // namespace
