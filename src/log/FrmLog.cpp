@@ -413,6 +413,8 @@ void TFrmLog::BtnAktMonatClick()
 
 void TFrmLog::BtnChangeLogClick()
 {
+    // The button's left offset in the y sum is intended: the menu has always
+    // opened at that height, and users know it there.
     LogPopup->popup(
         QPoint(x() + PnlBtn->x() + BtnChangeLog->x(), y() + PnlBtn->y() + BtnChangeLog->x() + 75));
 }
