@@ -32,6 +32,8 @@
 
 namespace {
 
+using forms::label;
+
 // Column widths as designed for a grid 390 pixels wide.
 constexpr int kDesignedColumnWidth[LogColumnCount] = {22, 60, 47, 47, 47, 13, 11, 21, 32, 65};
 constexpr int kDesignedGridWidth = 390;
@@ -72,13 +74,6 @@ QPushButton* panelButton(QWidget* parent, const char* name, const QString& capti
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 } // namespace
