@@ -5,13 +5,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -50,6 +51,58 @@ void sendSignal(qint64 pid, int fd, int sig)
         // No pidfd on this kernel: the pid set is the only guard left.
         ::kill(pid_t(pid), sig);
     }
+}
+
+void closeAllBut(int keep)
+{
+#ifdef SYS_close_range
+    if (keep < 0) {
+        if (syscall(SYS_close_range, 3u, ~0u, 0u) == 0) return;
+    } else if (syscall(SYS_close_range, 3u, unsigned(keep) - 1, 0u) == 0 &&
+               syscall(SYS_close_range, unsigned(keep) + 1, ~0u, 0u) == 0) {
+        return;
+    }
+#endif
+    for (int fd = 3; fd < 65536; ++fd)
+        if (fd != keep) ::close(fd);
+}
+
+// A program that ignores SIGTERM is ended with SIGKILL once the grace is up,
+// also when this program has ended by then (it may be closing right after the
+// hang-up): the wait runs in a process of its own that outlives us and holds
+// nothing of ours but the handle on that one program. Between fork and exit
+// only async-signal-safe calls.
+void killAfterGrace(qint64 pid, int fd)
+{
+    const pid_t child = ::fork();
+    if (child < 0) {
+        // No process for the wait: end it now rather than never.
+        sendSignal(pid, fd, SIGKILL);
+        return;
+    }
+    if (child > 0) {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    // The watcher is the child's child: our own process does not wait for it.
+    if (::fork() != 0) ::_exit(0);
+    ::setsid();
+    closeAllBut(fd);
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        int ready;
+        while ((ready = ::poll(&p, 1, DesktopShellLauncher::KillDelayMs)) < 0 && errno == EINTR) {
+        }
+        if (ready == 0) sendSignal(pid, fd, SIGKILL);
+    } else {
+        timespec grace{DesktopShellLauncher::KillDelayMs / 1000, (DesktopShellLauncher::KillDelayMs % 1000) * 1000000L};
+        while (::nanosleep(&grace, &grace) < 0 && errno == EINTR) {
+        }
+        sendSignal(pid, fd, SIGKILL);
+    }
+    ::_exit(0);
 }
 
 // Anything with a scheme ("https://", "mailto:") is a URL; the rest is a path.
@@ -102,12 +155,8 @@ void DesktopShellLauncher::terminate(qint64 pid)
     const int fd = it->second;
     m_started.erase(it);
     sendSignal(pid, fd, SIGTERM);
-    // The tick goes on meanwhile; a program that ignores the request is ended,
-    // not before the delay is up (a coarse timer may fire 5 % early).
-    QTimer::singleShot(KillDelayMs, Qt::PreciseTimer, [pid, fd] {
-        if (fd < 0 || !pidFdEnded(fd)) sendSignal(pid, fd, SIGKILL);
-        if (fd >= 0) ::close(fd);
-    });
+    killAfterGrace(pid, fd);
+    if (fd >= 0) ::close(fd);
 }
 
 int DesktopShellLauncher::trackedCount()

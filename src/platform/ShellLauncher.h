@@ -27,7 +27,7 @@ public:
                                 const QString& workingDirectory, WindowMode mode) = 0;
     // Ends a program started by startProgram: asks it to end (SIGTERM) and
     // ends it (SIGKILL) when it is still there three seconds later. Returns at
-    // once; the second step runs from the event loop.
+    // once; the second step happens whether or not this program still runs.
     virtual void terminate(qint64 pid) = 0;
 
     static ShellLauncher& instance();

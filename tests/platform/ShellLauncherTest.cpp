@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -39,7 +39,11 @@ protected:
     }
     qint64 start(const QString& program, const QStringList& args, const QString& dir = {})
     {
-        const qint64 pid = launcher.startProgram(program, args, dir, ShellLauncher::WindowMode::Minimized);
+        return start(launcher, program, args, dir);
+    }
+    qint64 start(DesktopShellLauncher& by, const QString& program, const QStringList& args, const QString& dir)
+    {
+        const qint64 pid = by.startProgram(program, args, dir, ShellLauncher::WindowMode::Minimized);
         if (pid > 0) m_cleanup << pid;
         return pid;
     }
@@ -82,28 +86,46 @@ TEST_F(ShellLauncherTest, TerminateEndsAProgramItStarted)
     EXPECT_EQ(launcher.trackedCount(), 0);
 }
 
-TEST_F(ShellLauncherTest, AProgramThatIgnoresTheRequestToEndIsEnded)
+// Polls without running the event loop: what happens must not need this
+// program to go on after terminate() (it may be ending).
+template <typename Predicate> bool withoutEventLoop(Predicate ready, std::chrono::milliseconds timeout = 10s)
 {
-    QFile script(dir.filePath(QStringLiteral("stur")));
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\ntrap '' TERM\necho bereit > bereit\nwhile :; do sleep 0.1; done\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
-    const qint64 pid = start(script.fileName(), {}, dir.path());
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(eventually([&] { return QFile::exists(dir.filePath(QStringLiteral("bereit"))); }));
-    QElapsedTimer waited;
-    waited.start();
-    launcher.terminate(pid); // returns at once; the rest runs from the event loop
-    EXPECT_LT(waited.elapsed(), 1000);
-    QCoreApplication::processEvents();
-    QThread::msleep(500);
-    EXPECT_TRUE(processRuns(pid)) << "SIGTERM is ignored";
-    EXPECT_TRUE(eventually([&] {
-        QCoreApplication::processEvents();
-        return !processRuns(pid);
-    }));
-    EXPECT_GE(waited.elapsed(), DesktopShellLauncher::KillDelayMs - 50);
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        if (ready()) return true;
+        if (deadline.hasExpired()) return false;
+        polling::pause(deadline, 20ms);
+    }
+}
+
+TEST_F(ShellLauncherTest, AProgramIsAskedFirstAndEndedAfterTheGraceAlsoWhenWeAreGone)
+{
+    // One ignores the request to end; the other ends by itself a moment after it.
+    auto ending = std::make_unique<DesktopShellLauncher>();
+    const auto script = [&](const char* name, const QByteArray& onTerm) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\ntrap '" + onTerm + "' TERM\necho bereit > " + name +
+                   ".bereit\nwhile :; do sleep 0.1; done\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        const qint64 pid = start(*ending, file.fileName(), {}, dir.path());
+        EXPECT_TRUE(eventually([&] { return QFile::exists(dir.filePath(QLatin1String(name) + ".bereit")); }));
+        return pid;
+    };
+    const qint64 stubborn = script("stur", "echo gefragt > stur.gefragt");
+    const qint64 tidy = script("ordentlich", "sleep 1; echo fertig > ordentlich.fertig; exit 0");
+    ASSERT_GT(stubborn, 0);
+    ASSERT_GT(tidy, 0);
+    ending->terminate(stubborn);
+    ending->terminate(tidy);
+    ending.reset(); // the launcher is gone, and no event loop runs from here on
+    EXPECT_TRUE(withoutEventLoop([&] { return QFile::exists(dir.filePath(QStringLiteral("stur.gefragt"))); }))
+        << "asked to end first";
+    EXPECT_TRUE(withoutEventLoop([&] { return !processRuns(stubborn); })) << "ended after the grace";
+    EXPECT_TRUE(withoutEventLoop([&] { return !processRuns(tidy); }));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ordentlich.fertig"))))
+        << "a program that ends by itself within the grace is not cut short";
 }
 
 TEST_F(ShellLauncherTest, TerminateLeavesProcessesItDidNotStartAlone)
