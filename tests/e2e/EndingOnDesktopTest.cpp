@@ -1,0 +1,99 @@
+// How the real program ends on a real desktop: companion programs that would
+// outlive it, termination signals at awkward moments.
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "e2e/DialSimDesktopTest.h"
+#include "support/Polling.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z");
+}
+
+class EndingOnDesktop : public DialSimDesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        DialSimDesktopTest::SetUp();
+        if (IsSkipped()) return;
+        QString why;
+        ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
+        setup.dialUp = dialUp();
+    }
+    void TearDown() override
+    {
+        if (m_companion > 0 && processRuns(m_companion)) ::kill(pid_t(m_companion), SIGKILL);
+    }
+
+    static void writeFile(const QString& path, const QByteArray& text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    // "Uni Regio" starts a program after login that is to be closed with the
+    // connection and that ignores SIGTERM; the settings add more.
+    void startWithObstinateCompanion(const QByteArray& settings)
+    {
+        ASSERT_NO_FATAL_FAILURE(startProgram(setup));
+        ASSERT_TRUE(program->terminate());
+        const QString companion = program->folder() + "/stur";
+        ASSERT_NO_FATAL_FAILURE(writeFile(companion, "#!/bin/sh\ntrap '' TERM\necho $$ > pid\nexec sleep 300\n"));
+        QFile::setPermissions(companion, QFile::permissions(companion) | QFile::ExeOwner);
+        ASSERT_NO_FATAL_FAILURE(writeFile(program->folder() + "/taktomat.INI",
+                                          settings + "[Uni Regio]\r\n0=kunde\r\n1=\r\n2=0\r\n3=0\r\n4=(Kontextmenü)\r\n5=" +
+                                              companion.toUtf8() + "\r\n6=1\r\n7=0\r\n8=1\r\n9=\r\n"));
+        QString why;
+        ASSERT_TRUE(program->start(&why)) << qPrintable(why);
+        ASSERT_EQ(dialsim({"up", "Uni Regio"}, &why), 0) << qPrintable(why);
+        ASSERT_TRUE(eventually([&] { return program->exists(QStringLiteral("pid")); }, 15s)) << "no companion";
+        m_companion = program->read(QStringLiteral("pid")).trimmed().toLongLong();
+        ASSERT_GT(m_companion, 0);
+        ASSERT_TRUE(processRuns(m_companion));
+        ASSERT_TRUE(eventually([&] { return program->exists(QStringLiteral("taktomat.ERR")); }, 10s))
+            << "no call";
+    }
+
+    RunningProgram::Setup setup;
+    qint64 m_companion = 0;
+};
+
+// The program ends within the three seconds that a companion gets to end after
+// the hang-up: by "Taktomat nach Verbindungsende schließen" or by SIGTERM.
+TEST_F(EndingOnDesktop, ACompanionToBeClosedEndsEvenWhenTheProgramEndsFirst)
+{
+    {
+        SCOPED_TRACE("closing after the connection's end");
+        ASSERT_NO_FATAL_FAILURE(startWithObstinateCompanion("[Konfiguration]\r\nAutoBeenden=1\r\n"));
+        QString why;
+        ASSERT_EQ(dialsim({"down", "Uni Regio"}, &why), 0) << qPrintable(why);
+        EXPECT_EQ(program->waitForEnd(10s), 0) << qPrintable(program->output());
+        EXPECT_TRUE(eventually([&] { return !processRuns(m_companion); }, 10s)) << "the companion outlived us";
+    }
+    {
+        SCOPED_TRACE("SIGTERM right after the hang-up");
+        ASSERT_NO_FATAL_FAILURE(startWithObstinateCompanion(""));
+        QString why;
+        ASSERT_EQ(dialsim({"down", "Uni Regio"}, &why), 0) << qPrintable(why);
+        // The hang-up has asked the companion to end once the call's line is complete.
+        ASSERT_TRUE(eventually([&] { return !program->exists(QStringLiteral("taktomat.ERR")); }, 10s))
+            << program->read(QStringLiteral("taktomat.LOG")).constData();
+        EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+        EXPECT_TRUE(eventually([&] { return !processRuns(m_companion); }, 10s)) << "the companion outlived us";
+    }
+}
+
+} // namespace
+} // namespace e2e
