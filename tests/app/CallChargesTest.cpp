@@ -43,13 +43,16 @@ TEST(CallCharges, CountUnitNormalAndFromAllowance)
 TEST(CallCharges, TenPlusOnlyInRegioAndGermanCallAfterTenMinutes)
 {
     for (TTariffZone zone : {tzCity, tzRegion50, tzRegion200, tzTOnline, tzWU85}) {
-        for (double s : {599.9, 600.01, 601.0}) {
+        for (double s : {599.9, 600.0, 600.01, 601.0}) {
             TCallState call;
             call.Zone = zone;
             call.UnitsPerStep = 2;
             call.Elapsed = seconds(s);
             charges::countTenPlus(call);
-            const bool expected = (zone == tzRegion50 || zone == tzRegion200) && s >= 600;
+            // The threshold is the extended-precision 10/1440, which no double
+            // reaches exactly: 600 s as a double lies just below it, so the
+            // first discounted unit is the first step after 00:10:00.
+            const bool expected = (zone == tzRegion50 || zone == tzRegion200) && s > 600;
             EXPECT_EQ(call.DiscountUnits, expected ? 2 : 0) << zone << " at " << s;
         }
     }

@@ -79,6 +79,7 @@ TEST(ShellWords, SplitsAsAShellWouldWithoutExpanding)
         {"  -x   --y=1 ", {"-x", "--y=1"}},
         {"\"C:\\Program Files\\x\"", {"C:\\Program Files\\x"}},
         {"\"a \\\"b\\\" \\$c\"", {"a \"b\" $c"}},
+        {"\"a\\\\b\" \"x\\y\"", {"a\\b", "x\\y"}},
         {"'a \\ \"b\"'", {"a \\ \"b\""}},
         {"pre\"mid dle\"post", {"premid dlepost"}},
         {"\"\" x", {"", "x"}},

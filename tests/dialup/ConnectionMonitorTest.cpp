@@ -19,7 +19,7 @@ public:
     bool mainHidden() const override { return false; }
     bool startStopEnabled() const override { return !shown; }
     bool connectionShown() const override { return shown; }
-    bool manualCall() const override { return false; }
+    bool manualCall() const override { return manual; }
 
     void hangUp() override { log << "hangUp"; }
     void startPrograms(int moment) override { log << QStringLiteral("programs%1").arg(moment); }
@@ -46,6 +46,7 @@ public:
     bool redial = false;
     bool redialAnswer = true;
     bool shown = false;
+    bool manual = false;
     QStringList log;
 };
 
@@ -149,6 +150,18 @@ TEST(ConnectionMonitor, ARedialKeepsTheProgramsUntilItIsGivenUp)
         }
         EXPECT_FALSE(host.log.contains("error:Die Leitung ist besetzt.")) << "the dialog says it, no box";
     }
+}
+
+TEST(ConnectionMonitor, AManualCallIsNotEndedForWantOfAConnection)
+{
+    FakeDialUpService service; // nothing listed
+    RecordingHost host;
+    host.shown = true; // the red label of a call started by hand
+    host.manual = true;
+    ConnectionMonitor monitor;
+    EXPECT_FALSE(monitor.poll(service, host));
+    EXPECT_TRUE(host.log.isEmpty()) << qPrintable(host.log.join(','));
+    EXPECT_TRUE(host.shown);
 }
 
 TEST(ConnectionMonitor, AConnectionGoneBeforeItsStatusCountsAsNotListed)

@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/FrmMainFixture.h"
 
 #include <QDir>
@@ -254,15 +255,23 @@ TEST_F(FrmMainTest, LogFailuresAreReportedAndSwitchLoggingOff)
 
 TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)
 {
-    // The log file cannot be appended to: it is a folder, so creation fails first;
-    // instead make the append fail with a log that is read-only to everyone by
-    // being a dangling link.
-    QDir(dir.path()).mkdir("ziel");
-    ASSERT_TRUE(QFile::link(dir.filePath("ziel/fehlt/x.LOG"), dir.filePath("taktomat.LOG")));
+    // An entry waits for its closing part, and the disk is full: the append fails.
+    const QByteArray open = kHeader + "Di. 16.03.1999 10:00:00 ";
+    writeFile(dir.filePath("taktomat.LOG"), open);
     writeFile(dir.filePath("taktomat.ERR"), "10:04:30 00:04:30 C V   4   0,48\r\n");
-    TFrmMain& m = start();
-    ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_FALSE(call(m).LogEnabled);
+    TFrmMain* m = nullptr;
+    {
+        FileSizeLimit full(rlim_t(open.size()));
+        ASSERT_TRUE(full.active());
+        m = &start();
+    }
+    // First the notice of the crash, then the failure of the recovery.
+    ASSERT_EQ(dialogs.messages.size(), 2u) << qPrintable(dialogs.messages[0].text);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Der Taktomat wurde durch einen"));
+    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Fehler beim Aktualisieren der Logdatei!"));
+    EXPECT_EQ(dialogs.messages[1].icon, Dialogs::Icon::Error);
+    EXPECT_FALSE(call(*m).LogEnabled);
+    EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")), open);
     EXPECT_TRUE(QFile::exists(dir.filePath("taktomat.ERR"))) << "its line is the only copy";
 }
 

@@ -71,6 +71,7 @@ TEST_F(LogDeletionTest, RemovesTheSelectedBlockAndNothingElse)
         {"a block inside", 2, 3, {1, 4}},
         {"all entries", 1, 4, {}},
         {"the empty selection", 5, 5, {1, 2, 3, 4}},
+        {"a block reaching the header, which is no entry", 0, 2, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "log/QStringPrinter.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -318,13 +319,38 @@ TEST_F(LogFilesTest, StaleInterimFileAppendsNothing)
 {
     const QByteArray complete =
         kHeader + "Fr. 31.12.1999 21:15:07 21:28:27 00:13:20 C M   4   0,48 Provider\r\n";
-    for (const QByteArray& log : {kHeader, complete, QByteArray()}) {
+    // A file from an old system may end its lines with a lone CR.
+    const QByteArray carriageReturn =
+        kHeader + "Fr. 31.12.1999 21:15:07 21:28:27 00:13:20 C M   4   0,48 Provider\r";
+    for (const QByteArray& log : {kHeader, complete, carriageReturn, QByteArray()}) {
         write(path("taktomat.LOG"), log);
         write(path("taktomat.ERR"), "21:28:27 00:13:20 C M   4   0,48 Provider\r\n");
         EXPECT_EQ(recoverInterimFile(path("taktomat.LOG")), RecoveryResult::Recovered);
         EXPECT_EQ(read(path("taktomat.LOG")), log);
         EXPECT_FALSE(QFile::exists(path("taktomat.ERR")));
     }
+}
+
+// Completed, but the interim file stays (the folder is write-protected): the
+// next start would append its line once more, so this is no recovery.
+TEST_F(LogFilesTest, AnInterimFileThatCannotBeRemovedIsNoRecovery)
+{
+    const QString folder = path("fest");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString log = folder + "/taktomat.LOG";
+    write(log, kHeader + "Fr. 31.12.1999 21:15:07 ");
+    write(folder + "/taktomat.ERR", "21:19:07 00:04:00 C M   2   0,24\r\n");
+    ASSERT_TRUE(QFile::setPermissions(log, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup));
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnly | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly));
+    const int result = runUnprivileged([&] { return int(recoverInterimFile(log)); });
+    ASSERT_TRUE(QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner));
+    EXPECT_EQ(result, int(RecoveryResult::Failed));
+    EXPECT_TRUE(QFile::exists(folder + "/taktomat.ERR"));
 }
 
 // The interim file holds the only copy of the interrupted closing part: a failed
