@@ -15,6 +15,7 @@
 #include "support/ChangedSettings.h"
 #include "support/FakeDialUpService.h"
 #include "support/FileSizeLimit.h"
+#include "support/Unprivileged.h"
 #include "platform/DeferredLineEdit.h"
 
 using namespace std::string_view_literals;
@@ -322,14 +323,18 @@ TEST_F(FrmMainSettingsTest, ARefusedWriteStopsTheSaveAndTheProgramGoesOn)
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(timer(m, "Timer1")->isActive());
 
-    // A read-only file (permissions stop everyone but root).
-    if (::geteuid() == 0) return;
+    // A read-only file in a read-only folder; as root the save runs as another
+    // user, whom the permissions stop.
     dialogs.messages.clear();
     ASSERT_EQ(::chmod(QFile::encodeName(iniPath()).constData(), 0444), 0);
-    m.SaveSettings();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Fehler beim Schreiben der Inidatei!");
-    EXPECT_EQ(iniBytes(), old);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0555), 0);
+    const int refused = runUnprivileged([&] {
+        m.SaveSettings();
+        const bool told = dialogs.messages.size() == 1 && dialogs.messages[0].text == "Fehler beim Schreiben der Inidatei!";
+        return (told ? 0 : 1) | (iniBytes() == old ? 0 : 2) | (programEnds == 0 ? 0 : 4);
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    EXPECT_EQ(refused, 0) << "1: no message, 2: the file changed, 4: the program ended";
 }
 
 TEST_F(FrmMainSettingsTest, ASettingsFileNamedOnTheCommandLineLeavesTheDefaultFileAlone)

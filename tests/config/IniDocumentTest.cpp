@@ -15,6 +15,7 @@
 #include "config/IniFile.h"
 #include "config/SettingsTable.h"
 #include "log/QStringPrinter.h"
+#include "support/Unprivileged.h"
 
 using namespace std::string_view_literals;
 
@@ -177,12 +178,16 @@ TEST_F(IniDocumentTest, TellsAMissingFileFromOneThatCannotBeRead)
     EXPECT_FALSE(folder.save(path("ordner.INI"))) << "what could not be read must not be replaced";
     EXPECT_TRUE(QFileInfo(path("ordner.INI")).isDir());
 
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(QFile::encodeName(path("da.INI")).constData(), 0), 0);
-        IniDocument locked = IniDocument::load(path("da.INI"));
-        EXPECT_EQ(locked.status(), IniDocument::Status::Unreadable);
-        EXPECT_FALSE(locked.save(path("da.INI")));
-    }
+    // A file its user may not read; as root the check runs as another user.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("da.INI")).constData(), 0), 0);
+    const int locked = runUnprivileged([&] {
+        IniDocument doc = IniDocument::load(path("da.INI"));
+        return (doc.status() == IniDocument::Status::Unreadable ? 0 : 1) | (doc.save(path("da.INI")) ? 2 : 0);
+    });
+    EXPECT_EQ(locked, 0) << "1: read as if readable, 2: replaced what could not be read";
+    ASSERT_EQ(::chmod(QFile::encodeName(path("da.INI")).constData(), 0644), 0);
+    EXPECT_EQ(bytesOf(path("da.INI")), "[A]\r\nk=1\r\n");
 }
 
 TEST_F(IniDocumentTest, ReadsAndWritesWithoutTouchingTheFileUntilSaved)
