@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 
@@ -52,19 +54,71 @@ protected:
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!program->click(QPoint(40, 42), 3)) continue;
             // The menu maps asynchronously; the key only reaches it once it is up.
-            throughout([] { return true; }, 400ms);
+            if (!waitForPopup()) continue;
             program->xdotool({QStringLiteral("key"), key});
-            XWindowId w = 0;
-            if (eventually(
-                    [&] {
-                        const std::vector<XWindowId> found = program->topLevelWindows(title);
-                        w = found.empty() ? 0 : found.front();
-                        return w != 0;
-                    },
-                    3s))
-                return w;
+            if (const XWindowId w = waitForWindow(title, 3s)) return w;
         }
         return 0;
+    }
+
+    // The program's window of that title once it shows; 0 when none came.
+    XWindowId waitForWindow(const QString& title, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    {
+        XWindowId w = 0;
+        eventually(
+            [&] {
+                const std::vector<XWindowId> found = program->topLevelWindows(title);
+                w = found.empty() ? 0 : found.front();
+                return w != 0;
+            },
+            timeout);
+        return w;
+    }
+
+    // After "&Drucken" in the viewer of a program without a print server: says
+    // "Ja" to printing into a file, takes the file the dialog offers and reads
+    // what was printed. Empty when it did not come so far.
+    QString printedToPdfFile()
+    {
+        using namespace std::chrono_literals;
+        const XWindowId question = waitForWindow(QStringLiteral("Taktomat Pro"));
+        if (!question || !program->pressReturn(question)) return {};
+        const XWindowId save = waitForWindow(QStringLiteral("Ausdruck als PDF-Datei speichern"));
+        if (!save || !program->pressReturn(save)) return {};
+        const QString pdf = QDir(program->folder()).filePath(QStringLiteral("Logdatei.pdf"));
+        // Read once pdftotext finds a whole document in it.
+        QString text;
+        eventually(
+            [&] {
+                QProcess p;
+                p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+                if (!p.waitForFinished(30000) || p.exitCode() != 0) return false;
+                text = QString::fromUtf8(p.readAllStandardOutput());
+                return text.contains(QStringLiteral("Durchschnitt:"));
+            },
+            10s, 200ms);
+        return text;
+    }
+
+    // Waits until one of the program's popup windows (a menu, a combo box's
+    // list) is on the screen; false when none came.
+    bool waitForPopup(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    {
+        return eventually(
+            [&] {
+                // A window of the program's own placing among the root's children,
+                // that is no tooltip.
+                for (const XWindowId w : desktop->subtree(desktop->root())) {
+                    if (desktop->topLevelAncestor(w) != w || desktop->pidOf(w) != program->pid() ||
+                        !desktop->isViewable(w) || !desktop->isOverrideRedirect(w))
+                        continue;
+                    if (!desktop->atomNames(w, "_NET_WM_WINDOW_TYPE")
+                             .contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP")))
+                        return true;
+                }
+                return false;
+            },
+            timeout);
     }
 
     std::unique_ptr<X11Desktop> desktop;

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QImage>
 
 #include "e2e/DesktopTest.h"
@@ -49,6 +51,7 @@ protected:
     // Right-click on the main window, "&Logdatei anzeigen..." by its accelerator.
     XWindowId open() { return openFromPopupMenu(QStringLiteral("l"), kTitle); }
 
+
     bool mainWindowOnTop()
     {
         const XWindowId w = desktop->findWindow(program->pid(), QStringLiteral("Taktomat"));
@@ -58,7 +61,10 @@ protected:
 
 TEST_F(LogViewerOnDesktop, OpensFromTheMenuOnAFewHundredEntries)
 {
-    ASSERT_NO_FATAL_FAILURE(startProgram({QStringLiteral("1999-03-16T10:00:00"), 1}));
+    RunningProgram::Setup setup;
+    // No print server: the printout below goes to a PDF file.
+    setup.environment = {{QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock")}};
+    ASSERT_NO_FATAL_FAILURE(startProgram(setup));
     int entries = 0;
     {
         QFile log(QDir(program->folder()).filePath("taktomat.LOG"));
@@ -88,6 +94,13 @@ TEST_F(LogViewerOnDesktop, OpensFromTheMenuOnAFewHundredEntries)
         const QImage shot = grabScreen(*desktop, desktop->geometryOnRoot(frame ? frame : w));
         EXPECT_TRUE(shot.save(QDir(folder).filePath("log-viewer.png")));
     }
+
+    // What the button selected, as the printout shows it: the 48 March entries.
+    ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("alt+d")}));
+    const QString printed = printedToPdfFile();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Logdatei vom 01.03.99 bis 16.03.99"))) << qPrintable(printed);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Gesamt (48 Einträge):"))) << qPrintable(printed);
+    EXPECT_FALSE(printed.contains(QStringLiteral("28.02.1999"))) << qPrintable(printed);
 
     // OK closes it; the viewer keeps its size in the settings file, the main window is on top again.
     ASSERT_TRUE(program->pressReturn(w));

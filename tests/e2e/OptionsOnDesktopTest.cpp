@@ -78,7 +78,7 @@ TEST_F(OptionsOnDesktop, ChangesOnEveryPageOutliveARestart)
 
     // Right mouse button on the window, then the menu's "&Optionen...".
     ASSERT_TRUE(program->click(QPoint(100, 25), 3));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitForPopup());
     ASSERT_TRUE(pressKeys({QStringLiteral("o")}));
     const XWindowId options = waitForOptions();
     ASSERT_NE(options, 0u) << "the options dialog did not open";

@@ -59,8 +59,7 @@ protected:
     // Right-click on the window, then keys through the popup menu.
     bool throughPopupMenu(const QStringList& k)
     {
-        if (!program->click(QPoint(40, 42), 3)) return false;
-        QThread::msleep(400);
+        if (!program->click(QPoint(40, 42), 3) || !waitForPopup()) return false;
         return keys(k);
     }
     // "Verbinden" is the menu's first item; its entries follow the phone book.

@@ -107,7 +107,7 @@ TEST_F(TariffOverview, OpensFromTheMenuDrawsTheThreeViewsAndKeepsTheChoice)
 
     // Regio Call in DM per minute.
     ASSERT_TRUE(program->click(w, QPoint(76, 32))); // the zone list
-    throughout([] { return true; }, 400ms);
+    ASSERT_TRUE(waitForPopup());
     ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     ASSERT_TRUE(program->click(w, representationItem(1)));
     EXPECT_TRUE(barsShow(w, qRgb(0, 0, 255), {152, 173, 138, 97, 110, 138, 152}, &why)) << qPrintable(why);
@@ -115,7 +115,7 @@ TEST_F(TariffOverview, OpensFromTheMenuDrawsTheThreeViewsAndKeepsTheChoice)
 
     // German Call in DM per hour, on an analog line.
     ASSERT_TRUE(program->click(w, QPoint(76, 32)));
-    throughout([] { return true; }, 400ms);
+    ASSERT_TRUE(waitForPopup());
     ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")}));
     ASSERT_TRUE(program->click(w, representationItem(2)));
     EXPECT_TRUE(barsShow(w, qRgb(0, 0, 128), {136, 177, 101, 33, 44, 101, 136}, &why)) << qPrintable(why);

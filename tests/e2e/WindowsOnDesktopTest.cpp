@@ -27,14 +27,6 @@ QByteArray tenEntries()
     return log;
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // "&Drucken", the last of the viewer's buttons on the right, in its client area.
 const QPoint kDruckenButton(466, 179);
 
@@ -52,19 +44,6 @@ protected:
         file.write(log);
     }
 
-    // The program's window of that title once it shows; 0 when none came.
-    XWindowId waitFor(const QString& title)
-    {
-        XWindowId w = 0;
-        eventually(
-            [&] {
-                const std::vector<XWindowId> found = program->topLevelWindows(title);
-                w = found.empty() ? 0 : found.front();
-                return w != 0;
-            },
-            10s);
-        return w;
-    }
 
     // The program's icon inside the tray, 0 before it is docked.
     XWindowId trayIcon()
@@ -105,21 +84,10 @@ TEST_F(WindowsOnDesktop, OneClickOnARowIsWhatTheViewerSumsAndPrints)
     // All ten entries are selected at opening; one click on a row in the
     // middle of the grid leaves that row alone.
     ASSERT_TRUE(program->click(viewer, QPoint(60, 100)));
-    throughout([] { return true; }, 300ms);
     // "&Drucken" by the mouse too: a key let go in the grid would mend the
     // summary on its way.
     ASSERT_TRUE(program->click(viewer, kDruckenButton));
-    const XWindowId question = waitFor(QStringLiteral("Taktomat Pro"));
-    ASSERT_NE(question, 0u) << "no question whether to print to a file";
-    ASSERT_TRUE(program->pressReturn(question)); // "Ja"
-    const XWindowId save = waitFor(QStringLiteral("Ausdruck als PDF-Datei speichern"));
-    ASSERT_NE(save, 0u);
-    ASSERT_TRUE(program->pressReturn(save)); // the suggested file
-
-    const QString pdf = QDir(program->folder()).filePath(QStringLiteral("Logdatei.pdf"));
-    ASSERT_TRUE(eventually([&] { return QFileInfo(pdf).size() > 0; }, 10s)) << qPrintable(program->output());
-    throughout([] { return true; }, 300ms); // the file is written whole
-    const QString printed = pdfText(pdf);
+    const QString printed = printedToPdfFile();
     EXPECT_TRUE(printed.contains(QStringLiteral("Gesamt (1 Einträge):"))) << qPrintable(printed);
     EXPECT_EQ(printed.count(QStringLiteral("Provider")), 1) << qPrintable(printed);
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());

@@ -128,6 +128,12 @@ bool X11Desktop::isViewable(XWindowId window)
     return XGetWindowAttributes(m_display, window, &a) && a.map_state == IsViewable;
 }
 
+bool X11Desktop::isOverrideRedirect(XWindowId window)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(m_display, window, &a) && a.override_redirect;
+}
+
 QStringList X11Desktop::atomNames(XWindowId window, const char* property)
 {
     QStringList names;

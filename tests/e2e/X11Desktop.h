@@ -38,6 +38,8 @@ public:
     QStringList wmClass(XWindowId window);
     bool hasProperty(XWindowId window, const char* name);
     bool isViewable(XWindowId window);
+    // Placed by the program itself, past the window manager: menus, lists, tooltips.
+    bool isOverrideRedirect(XWindowId window);
     // Names of the atoms in an ATOM list property (_NET_WM_STATE ...).
     QStringList atomNames(XWindowId window, const char* property);
     // The items of a 32-bit property (CARDINAL or WINDOW lists).

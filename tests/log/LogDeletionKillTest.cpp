@@ -61,14 +61,20 @@ TEST(LogDeletionKilled, LeavesTheOldLogOrTheNewOne)
     ASSERT_EQ(calibration.exitCode(), 0);
     const long long deletionUs = calibration.readAll().trimmed().toLongLong();
     ASSERT_GT(deletionUs, 0);
+    // Left alone, the deletion is done: the kills below have something to interrupt.
+    const auto withoutRows = [&](int top, int bottom) {
+        QByteArray kept = QByteArray(LogHeader) + "\r\n";
+        for (int i = 1; i <= kEntries; ++i)
+            if (i < top || i > bottom) kept += entry(i);
+        return kept;
+    };
+    ASSERT_TRUE(read() == withoutRows(1, 1000)) << "the calibration run deleted nothing";
 
     int oldLeft = 0, newLeft = 0;
     for (int round = 0; round < 20; ++round) {
         const int top = std::uniform_int_distribution<int>(1, kEntries)(random);
         const int bottom = std::uniform_int_distribution<int>(top, std::min(kEntries, top + 2000))(random);
-        QByteArray expected = QByteArray(LogHeader) + "\r\n";
-        for (int i = 1; i <= kEntries; ++i)
-            if (i < top || i > bottom) expected += entry(i);
+        const QByteArray expected = withoutRows(top, bottom);
         ASSERT_NO_FATAL_FAILURE(writeOld());
 
         QProcess probe;
