@@ -68,8 +68,6 @@ public:
             names.append(entryName(i));
         m_service.phoneBook = names;
         FrmMainStart start;
-        start.tray = &tray;
-        start.dialUp = &m_service;
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop();
         auto* entries = control<QComboBox>(*main, "CbxConnections");
@@ -91,6 +89,7 @@ public:
 private:
     QTemporaryDir m_dir;
     FakeDialUpService m_service;
+    DialUpService::Replacement m_installed{m_service};
 };
 
 void BM_LoadSettingsFull(benchmark::State& state)

@@ -45,7 +45,6 @@ public:
         apppaths::setProgramPathForTests(m_dir.filePath(QStringLiteral("taktomat")));
         titles.addWindow(42, QStringLiteral("Editor"), true);
         FrmMainStart start;
-        start.tray = &tray;
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop(); // the benchmark ticks
         main->show();
