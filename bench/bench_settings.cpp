@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
 #include "config/IniDocument.h"
 #include "config/IniFile.h"
 #include "platform/AppPaths.h"
@@ -179,12 +180,8 @@ bool writeFiles(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-files") == 0) return writeFiles(argv[2]) ? 0 : 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }
