@@ -28,6 +28,32 @@ inline bool quickDate(const char* p, int32_t* julianDay)
     return true;
 }
 
+// "hh:mm:ss" as the writer writes it.
+inline bool quickTime(const char* p, int32_t* seconds)
+{
+    if (p[2] != ':' || p[5] != ':') return false;
+    const unsigned h1 = digit(p, 0), h2 = digit(p, 1), m1 = digit(p, 3), m2 = digit(p, 4), s1 = digit(p, 6),
+                   s2 = digit(p, 7);
+    if ((h1 | h2 | m1 | m2 | s1 | s2) > 9) return false;
+    const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
+    if (h > 23 || m > 59 || s > 59) return false;
+    *seconds = int32_t(h * 3600 + m * 60 + s);
+    return true;
+}
+
+// Date, start, zone and tariff of a line of the writer's form.
+inline bool quickStart(QByteArrayView line, CallRecord* r)
+{
+    if (line.size() < LogColumns[FieldT].first) return false;
+    const char* p = line.data();
+    if (!quickDate(p + LogColumns[FieldDatum].first - 1, &r->julianDay) ||
+        !quickTime(p + LogColumns[FieldLogin].first - 1, &r->login))
+        return false;
+    r->zone = p[LogColumns[FieldZ].first - 1];
+    r->tariff = p[LogColumns[FieldT].first - 1];
+    return true;
+}
+
 QString damagedReason(const char* field, QStringView text)
 {
     return QStringLiteral("%1 \"%2\" ist ungültig").arg(QString::fromLatin1(field), text.trimmed().toString());
@@ -43,9 +69,16 @@ CallLog readCallLog(const LogTable& table)
     QHash<QString, int> nameIndex;
     nameIndex.insert(QString(), 0);
     LogTable::FieldBuffer buffer;
-    // The last name seen, by its bytes: most logs name the same few connections.
-    QByteArray lastNameBytes;
-    int lastName = 0;
+    QHash<QByteArray, int> byBytes;
+    const auto nameNumber = [&](const QString& name) {
+        int index = nameIndex.value(name, -1);
+        if (index < 0) {
+            index = int(log.names.size());
+            nameIndex.insert(name, index);
+            log.names.append(name);
+        }
+        return index;
+    };
     for (int row = 1; row < rows; ++row) {
         CallRecord r;
         r.line = row + 1;
@@ -60,9 +93,9 @@ CallLog readCallLog(const LogTable& table)
         r.cents = std::llround(f.cost * 100.0);
 
         const std::optional<QByteArrayView> ascii = table.asciiRow(row);
-        const bool quickDay = ascii && ascii->size() >= LogColumns[FieldDatum].first + 9 &&
-                              quickDate(ascii->data() + LogColumns[FieldDatum].first - 1, &r.julianDay);
-        if (!quickDay) {
+        // The writer's form, read straight from the bytes; anything else is for
+        // the general parsers.
+        if (!ascii || !quickStart(*ascii, &r)) {
             const QStringView datum = table.field(row, FieldDatum, buffer);
             const std::optional<QDate> date = fmt::parseDate(datum, 2000);
             if (!date || datum.trimmed().size() != 10) {
@@ -70,35 +103,34 @@ CallLog readCallLog(const LogTable& table)
                 continue;
             }
             r.julianDay = int32_t(date->toJulianDay());
+            const QStringView login = table.field(row, FieldLogin, buffer);
+            const std::optional<int> loginSeconds = fmt::parseTimeSeconds(login);
+            if (!loginSeconds) {
+                log.damaged.push_back({r.line, damagedReason("Login", login)});
+                continue;
+            }
+            r.login = *loginSeconds;
+            const QStringView z = table.field(row, FieldZ, buffer);
+            r.zone = z.isEmpty() ? 0 : char(z.front().toLatin1());
+            const QStringView t = table.field(row, FieldT, buffer);
+            r.tariff = t.isEmpty() ? 0 : char(t.front().toLatin1());
         }
-        const QStringView login = table.field(row, FieldLogin, buffer);
-        const std::optional<int> loginSeconds = fmt::parseTimeSeconds(login);
-        if (!loginSeconds) {
-            log.damaged.push_back({r.line, damagedReason("Login", login)});
-            continue;
-        }
-        r.login = *loginSeconds;
-        const QStringView z = table.field(row, FieldZ, buffer);
-        r.zone = z.isEmpty() ? 0 : char(z.front().toLatin1());
-        const QStringView t = table.field(row, FieldT, buffer);
-        r.tariff = t.isEmpty() ? 0 : char(t.front().toLatin1());
 
         // The connection name: everything after its blank, as far as the line goes.
-        // Most logs name the same few connections, so the last one is kept by its bytes.
+        // Its bytes decide how it reads (the fields before it are ASCII), so names
+        // are looked up by their bytes and decoded once.
         const int nameStart = LogColumns[FieldVerbindung].first - 1;
-        if (!ascii || ascii->size() > nameStart) {
-            const QByteArrayView nameBytes = ascii ? ascii->sliced(nameStart) : QByteArrayView();
-            if (!ascii || lastNameBytes.isEmpty() || nameBytes != QByteArrayView(lastNameBytes)) {
-                const QString name = table.line(row).mid(nameStart);
-                lastName = int(nameIndex.value(name, -1));
-                if (lastName < 0) {
-                    lastName = int(log.names.size());
-                    nameIndex.insert(name, lastName);
-                    log.names.append(name);
-                }
-                lastNameBytes = ascii ? nameBytes.toByteArray() : QByteArray();
+        if (!ascii) {
+            r.name = nameNumber(table.line(row).mid(nameStart));
+        } else if (ascii->size() > nameStart) {
+            const QByteArrayView bytes = ascii->sliced(nameStart);
+            const auto known = byBytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (known != byBytes.cend()) {
+                r.name = *known;
+            } else {
+                r.name = nameNumber(table.line(row).mid(nameStart));
+                byBytes.insert(bytes.toByteArray(), r.name);
             }
-            r.name = lastName;
         }
         log.calls.push_back(r);
     }
