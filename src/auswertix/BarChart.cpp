@@ -82,7 +82,7 @@ void paintBarChart(QPainter& p, const QRect& rect, const BarChartData& data)
         p.drawText(QRect(rect.left(), y - line / 2, axisWidth, line), Qt::AlignRight | Qt::AlignVCenter,
                    axisLabel(v, step));
     }
-    p.drawText(QRect(rect.left(), rect.top() + line + line / 2, axisWidth, line), Qt::AlignRight, QStringLiteral("DM"));
+    p.drawText(QRect(rect.left(), rect.top() + line / 2, axisWidth, line), Qt::AlignRight, QStringLiteral("DM"));
     p.drawLine(area.left(), area.top(), area.left(), area.bottom());
 
     // Every label when they fit, else every k-th.

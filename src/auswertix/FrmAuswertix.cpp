@@ -189,7 +189,7 @@ void TFrmAuswertix::buildForm()
     rl->addWidget(new QLabel(QStringLiteral("Nicht nachrechenbar:"), repricing));
     GridNichtNachrechenbar = grid(repricing, "GridNichtNachrechenbar");
     rl->addWidget(GridNichtNachrechenbar, 1);
-    TabAuswertung->addTab(repricing, QStringLiteral("&Nachrechnen"));
+    TabAuswertung->addTab(repricing, QStringLiteral("Nac&hrechnen"));
 
     auto* whatIf = named(new QWidget(TabAuswertung), "TabWasWaere");
     auto* wl = new QVBoxLayout(whatIf);
@@ -370,6 +370,7 @@ void TFrmAuswertix::updateTotals()
         bold.setBold(true);
         for (int c = 0; c < GridSummen->columnCount(); ++c)
             GridSummen->item(GridSummen->rowCount() - 1, c)->setFont(bold);
+        GridSummen->resizeColumnsToContents();
     }
     Diagramm->setData(chartData());
 }
@@ -397,7 +398,10 @@ void TFrmAuswertix::updateRepricing()
         r.differences.empty()
             ? QStringLiteral("%1 Verbindungen nachgerechnet: alle stimmen mit den Tariftabellen überein.")
                   .arg(r.checked)
-            : QStringLiteral("%1 Verbindungen nachgerechnet, %2 weichen ab:").arg(r.checked).arg(r.differences.size()));
+            : QStringLiteral("%1 Verbindungen nachgerechnet, %2 %3 ab:")
+                  .arg(r.checked)
+                  .arg(r.differences.size())
+                  .arg(r.differences.size() == 1 ? QStringLiteral("weicht") : QStringLiteral("weichen")));
 }
 
 void TFrmAuswertix::updateWhatIf()
