@@ -16,11 +16,6 @@ struct MeteredCall
     int seconds;
 };
 
-TDateTime at(int y, int mo, int d, int h, int mi = 0, int s = 0)
-{
-    return datetime::encodeDate(y, mo, d) + datetime::encodeTime(h, mi, s);
-}
-
 class MeteredLogTest : public FrmMainTest
 {
 protected:

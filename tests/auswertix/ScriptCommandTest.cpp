@@ -111,7 +111,9 @@ TEST_F(ScriptCommandTest, ExitCodes)
         const ScriptRun r = runAuswertix(dir.path(), c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args.join(' ').toStdString();
         EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.err))) << r.err.constData();
-        if (c.exitCode != 0) EXPECT_TRUE(r.out.isEmpty());
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.out.isEmpty());
+        }
     }
     const ScriptRun help = runAuswertix(dir.path(), {"--help"});
     EXPECT_TRUE(help.out.startsWith("Aufruf: taktomat-auswertix"));
