@@ -23,14 +23,6 @@ bool processRuns(qint64 pid)
 class EndingOnDesktop : public DialSimDesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        DialSimDesktopTest::SetUp();
-        if (IsSkipped()) return;
-        QString why;
-        ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
-        setup.dialUp = dialUp();
-    }
     void TearDown() override
     {
         if (m_companion > 0 && processRuns(m_companion)) ::kill(pid_t(m_companion), SIGKILL);
@@ -66,7 +58,6 @@ protected:
             << "no call";
     }
 
-    RunningProgram::Setup setup;
     qint64 m_companion = 0;
 };
 
