@@ -1,12 +1,16 @@
 // The main window's controls and popup menu: positions, captions, fonts, hints.
 #include "app/FrmMain.h"
 
+#include <algorithm>
 #include <iterator>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -68,6 +72,36 @@ QMenu* submenu(QMenu* menu, const char* name, const QString& caption)
     return sub;
 }
 
+// Right-aligned labels that are not of fixed size grow to the left when their
+// text is wider than they are ("ewig" in the countdown's 31 pixels), and go
+// back to their designed width after it. Their parent hears of each new text.
+class GrowToTheLeft : public QObject
+{
+public:
+    GrowToTheLeft(QWidget* parent, std::initializer_list<QLabel*> labels) : QObject(parent)
+    {
+        for (QLabel* l : labels)
+            m_labels.push_back({l, l->width()});
+        parent->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            for (const auto& [label, designed] : m_labels) {
+                const int width = std::max(designed, label->sizeHint().width());
+                if (width == label->width()) continue;
+                const int right = label->x() + label->width();
+                label->setGeometry(right - width, label->y(), width, label->height());
+            }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::vector<std::pair<QLabel*, int>> m_labels;
+};
+
 } // namespace
 
 void TFrmMain::buildControls()
@@ -75,6 +109,9 @@ void TFrmMain::buildControls()
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Taktomat"));
     setFixedSize(202, 51);
+    // The hints show on hover, as they do in the always-on-top window, which is
+    // rarely the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     QFont windowFont(QStringLiteral("MS Sans Serif"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
@@ -138,6 +175,7 @@ void TFrmMain::buildControls()
                          Qt::AlignRight | Qt::AlignTop);
     LblCountDown->setToolTip(QStringLiteral("Zeit bis zum Ende der Gebühreneinheit"));
     LblTaktomat = label(PnlMain, "LblTaktomat", {4, 34, 75, 14}, QStringLiteral("Taktomat Pro"), arial(11));
+    new GrowToTheLeft(PnlMain, {LblZeit, LblCountDown});
 
     // The metric-compatible font draws these two captions a little wider than
     // the original's hinted glyphs; a fixed allowance keeps them whole without

@@ -143,3 +143,34 @@ TEST_F(FrmMainTest, IdleWindowShowsZeroFigures)
 }
 
 } // namespace
+
+namespace {
+
+// The countdown is right-aligned and not of fixed size: a text wider than the
+// label, "ewig" in zone 01802, makes it grow to the left, whole; a short text
+// gives it its designed place back.
+TEST_F(FrmMainTest, TheCountdownGrowsToTheLeftForEwig)
+{
+    TFrmMain& m = start();
+    QLabel* countdown = label(m, "LblCountDown");
+    const QRect designed = countdown->geometry();
+    ASSERT_EQ(designed, QRect(164, 27, 31, 18));
+    m.show();
+    action(m, "MnuWU82")->trigger();
+    startManualCall();
+    tick();
+    ASSERT_EQ(countdown->text(), QStringLiteral("ewig"));
+    QCoreApplication::processEvents();
+    EXPECT_GE(countdown->width(), countdown->fontMetrics().horizontalAdvance(QStringLiteral("ewig")));
+    EXPECT_EQ(countdown->geometry().right(), designed.right());
+    EXPECT_EQ(countdown->geometry().top(), designed.top());
+    const int ewig = countdown->width();
+
+    countdown->setText(QStringLiteral("1:30"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countdown->geometry().right(), designed.right());
+    EXPECT_EQ(countdown->width(), std::max(designed.width(), countdown->sizeHint().width()));
+    EXPECT_LT(countdown->width(), ewig);
+}
+
+} // namespace

@@ -67,6 +67,17 @@ protected:
         return 0;
     }
 
+    // Screenshots go where TAKTOMAT_SCREENSHOTS points, to be looked at.
+    void screenshot(XWindowId window, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("TAKTOMAT_SCREENSHOTS");
+        if (folder.isEmpty()) return;
+        const XWindowId frame = desktop->topLevelAncestor(window);
+        const QImage shot = grabScreen(*desktop, desktop->geometryOnRoot(frame ? frame : window));
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
+    }
+
     bool minimised(XWindowId w)
     {
         return desktop->atomNames(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
@@ -145,6 +156,75 @@ TEST_F(WindowsOnDesktop, TheTrayToolTipFollowsTheRunningCall)
         },
         3s))
         << "the tooltip kept its first figures";
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+// The hints of the always-on-top window show on hover, also while another
+// program's window is the active one; zone 01802 shows "ewig" whole.
+TEST_F(WindowsOnDesktop, HintsShowOnHoverWhileAnotherWindowIsActive)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithLog(kHeader));
+    ASSERT_TRUE(program->terminate());
+    {
+        QFile ini(QDir(program->folder()).filePath(QStringLiteral("taktomat.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Konfiguration]\r\nZone=01802\r\n");
+    }
+    QString why;
+    ASSERT_TRUE(program->start(&why)) << qPrintable(why);
+    ASSERT_TRUE(program->click(QPoint(16, 16))); // "manuell Starten"
+    throughout([] { return true; }, 1500ms);     // the tick shows "ewig"
+    screenshot(program->window(), "main-window-ewig.png");
+
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("TAKTOMAT_TEST_DISPLAY"));
+    other.setProcessEnvironment(env);
+    other.start(QStringLiteral(WINDOW_HELPER), {});
+    ASSERT_TRUE(other.waitForStarted(10000) && other.waitForReadyRead(10000));
+    const XWindowId otherWindow = other.readLine().trimmed().toULong();
+    ASSERT_NE(otherWindow, 0u);
+    ASSERT_TRUE(eventually(
+        [&] {
+            if (desktop->activeWindow() == otherWindow) return true;
+            desktop->requestActivation(otherWindow);
+            return false;
+        },
+        5s));
+
+    // The tariff letter, "S" with the hint "Servicenummer".
+    const QPoint letter = program->geometry().topLeft() + QPoint(152, 37);
+    // The mouse comes to rest on it, moved a pixel now and then as a hand does;
+    // a hint waits for the mouse to rest.
+    int step = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            if (toolTip() != 0) return true;
+            const QPoint at = letter + QPoint(step++ % 2, 0);
+            program->xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            return false;
+        },
+        8s, 1200ms))
+        << "no hint while another window is active";
+    EXPECT_EQ(desktop->activeWindow(), otherWindow);
+    other.kill();
+    other.waitForFinished(5000);
+    EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
+}
+
+TEST_F(WindowsOnDesktop, TheAbbreviationsWindowBesideTheViewer)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithLog(tenEntries()));
+    const XWindowId viewer = openFromPopupMenu(QStringLiteral("l"), QStringLiteral("Logdatei anzeigen / taktomat.LOG"));
+    ASSERT_NE(viewer, 0u) << qPrintable(program->output());
+    desktop->requestActivation(viewer);
+    ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == viewer; }, 5s));
+    ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("alt+a")}));
+    const XWindowId abk = waitForWindow(QStringLiteral("Abkürzungen"));
+    ASSERT_NE(abk, 0u);
+    EXPECT_EQ(desktop->geometryOnRoot(abk).size(), QSize(207, 233));
+    throughout([] { return true; }, 300ms); // painted
+    screenshot(abk, "abbreviations.png");
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
 }
 
