@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Baselines.h"
 #include "BenchMain.h"
 #include "log/FrmLog.h"
 #include "log/LogDeletion.h"
@@ -68,18 +69,7 @@ Files& files()
 
 void BM_ReadLineByLine(benchmark::State& state)
 {
-    char buffer[4096];
-    for (auto _ : state) {
-        QFile f(files().log);
-        if (!f.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot read the log");
-            return;
-        }
-        long lines = 0;
-        while (f.readLine(buffer, sizeof buffer) > 0)
-            ++lines;
-        benchmark::DoNotOptimize(lines);
-    }
+    bench::readLineByLine(state, files().log);
 }
 BENCHMARK(BM_ReadLineByLine)->Unit(benchmark::kMillisecond);
 
