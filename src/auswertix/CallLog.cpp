@@ -1,6 +1,7 @@
 #include "CallLog.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -86,8 +87,8 @@ CallLog readCallLog(const LogTable& table)
     LogTable::FieldBuffer buffer;
     QHash<QByteArray, int> byBytes;
     LastDay lastDay;
-    QByteArray lastNameBytes;
-    int lastName = 0;
+    std::array<std::pair<QByteArray, int>, 8> recentNames;
+    size_t nextRecent = 0;
     const auto nameNumber = [&](const QString& name) {
         int index = nameIndex.value(name, -1);
         if (index < 0) {
@@ -142,20 +143,22 @@ CallLog readCallLog(const LogTable& table)
             r.name = nameNumber(table.line(row).mid(nameStart));
         } else if (ascii->size() > nameStart) {
             const QByteArrayView bytes = ascii->sliced(nameStart);
-            if (bytes == QByteArrayView(lastNameBytes)) {
-                r.name = lastName;
+            // A log names few connections: the recent ones are compared first.
+            const auto recent = std::find_if(recentNames.begin(), recentNames.end(),
+                                             [&](const auto& n) { return QByteArrayView(n.first) == bytes; });
+            if (recent != recentNames.end()) {
+                r.name = recent->second;
             } else {
                 const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
                 const auto known = byBytes.constFind(key);
                 if (known != byBytes.cend()) {
                     r.name = *known;
-                    lastNameBytes = known.key();
                 } else {
                     r.name = nameNumber(table.line(row).mid(nameStart));
-                    lastNameBytes = bytes.toByteArray();
-                    byBytes.insert(lastNameBytes, r.name);
+                    byBytes.insert(bytes.toByteArray(), r.name);
                 }
-                lastName = r.name;
+                recentNames[nextRecent] = {bytes.toByteArray(), r.name};
+                nextRecent = (nextRecent + 1) % recentNames.size();
             }
         }
         log.calls.push_back(r);
