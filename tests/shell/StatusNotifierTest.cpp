@@ -19,43 +19,11 @@
 #include "shell/StatusNotifierWatcherStandIn.h"
 #include "shell/TrayIcon.h"
 #include "support/Polling.h"
-#include "support/PrivateBus.h"
+#include "support/PrivateBusEnvironment.h"
 
 namespace {
 
-// One session bus for the whole run.
-class SessionBusEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty() ||
-            QProcess::execute(QStringLiteral("/usr/bin/python3"), {"-c", "import dbusmock"}) != 0) {
-            skip() = QStringLiteral("dbus-daemon or python3-dbusmock is not installed");
-            return;
-        }
-        bus() = std::make_unique<PrivateBus>(PrivateBus::Kind::Session);
-        QString why;
-        if (!bus()->start(&why)) failure() = why;
-    }
-    void TearDown() override { bus().reset(); }
-
-    static QString& skip()
-    {
-        static QString s;
-        return s;
-    }
-    static QString& failure()
-    {
-        static QString s;
-        return s;
-    }
-    static std::unique_ptr<PrivateBus>& bus()
-    {
-        static std::unique_ptr<PrivateBus> b;
-        return b;
-    }
-};
+using SessionBusEnvironment = PrivateBusEnvironment<PrivateBus::Kind::Session>;
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new SessionBusEnvironment);
 
 QIcon filled(QColor colour)
@@ -80,18 +48,15 @@ class StatusNotifierTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!SessionBusEnvironment::skip().isEmpty())
-            GTEST_SKIP() << qPrintable(SessionBusEnvironment::skip());
-        ASSERT_TRUE(SessionBusEnvironment::failure().isEmpty())
-            << qPrintable(SessionBusEnvironment::failure());
-        watcher = std::make_unique<StatusNotifierWatcherStandIn>(SessionBusEnvironment::bus()->address());
+        SessionBusEnvironment::check();
+        if (IsSkipped() || HasFatalFailure()) return;
+        watcher = std::make_unique<StatusNotifierWatcherStandIn>(SessionBusEnvironment::address());
         QString why;
         ASSERT_TRUE(watcher->start(&why)) << qPrintable(why);
         // The program's connection; a fresh one for each test, so no item of an
         // earlier test is left on it.
-        itemBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromLatin1(SessionBusEnvironment::bus()->address()),
-                                          QStringLiteral("item%1").arg(++s_count)));
+        itemBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            QString::fromLatin1(SessionBusEnvironment::address()), QStringLiteral("item%1").arg(++s_count)));
         ASSERT_TRUE(itemBus->isConnected());
     }
     void TearDown() override
