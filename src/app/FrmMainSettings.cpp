@@ -58,6 +58,8 @@ void TFrmMain::LoadSettings(bool full)
 {
     // Lets the window paint before the file is read.
     if (full) QCoreApplication::processEvents();
+    // A save cut off by a kill or a power cut may have left its temporary file.
+    if (full) IniDocument::removeLeftovers(IniFileName);
     const IniDocument doc = IniDocument::load(IniFileName);
     SettingsBinder holders = settingsHolders();
     holders.setScrambleKey(scrambleKey(doc));
