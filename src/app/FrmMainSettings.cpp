@@ -141,7 +141,7 @@ void TFrmMain::SaveSettings()
         }
         if (store.write(entry, p.Password)) return QString();
         passwordInFile = true;
-        return profile::scramblePassword(p.Password, key);
+        return profile::storedPassword(p.Password, key);
     });
     settings::save(doc, datetime::toQDate(Clock::instance().today()), holders);
     if (passwordInFile) FrmOptions->LblPasswordStore->setVisible(true);
