@@ -77,14 +77,19 @@ bool syncFolderOf(const QString& path)
     const int fd =
         ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    // A file system that cannot sync a folder (some network and FUSE ones)
+    // says so; nothing more can be done there, and the update itself is whole.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     ::close(fd);
     return ok;
 }
 
-bool replaceFile(const QString& path, const std::function<bool(int fd)>& writeContent,
+bool replaceFile(const QString& linkOrPath, const std::function<bool(int fd)>& writeContent,
                  std::optional<mode_t> mode)
 {
+    // A link is kept: the file it points to is the one replaced.
+    const QFileInfo info(linkOrPath);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : linkOrPath;
     struct stat st;
     const QByteArray target = native(path);
     // Something that is not a file is never replaced by one.

@@ -236,4 +236,19 @@ TEST_F(IniDocumentTest, TemporaryFilesOfCutOffSavesGo)
     EXPECT_EQ(bytesOf(file), "[A]\r\nk=2\r\n");
 }
 
+// A settings file kept elsewhere and linked in stays linked: the file the link
+// points to is the one replaced.
+TEST_F(IniDocumentTest, ASaveThroughALinkKeepsTheLink)
+{
+    ASSERT_TRUE(QDir().mkdir(path("woanders")));
+    const QString real = path("woanders/taktomat.INI");
+    put(real, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::link(real, path("taktomat.INI")));
+    IniDocument doc = IniDocument::load(path("taktomat.INI"));
+    doc.writeString("A", "k", "2");
+    ASSERT_TRUE(doc.save(path("taktomat.INI")));
+    EXPECT_TRUE(QFileInfo(path("taktomat.INI")).isSymLink());
+    EXPECT_EQ(bytesOf(real), "[A]\r\nk=2\r\n");
+}
+
 } // namespace
