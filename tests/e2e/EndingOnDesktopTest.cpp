@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "e2e/DialSimDesktopTest.h"
 #include "support/Polling.h"
@@ -84,6 +85,47 @@ TEST_F(EndingOnDesktop, ACompanionToBeClosedEndsEvenWhenTheProgramEndsFirst)
         EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
         EXPECT_TRUE(eventually([&] { return !processRuns(m_companion); }, 10s)) << "the companion outlived us";
     }
+}
+
+// A termination signal while the start-up shows a message box: the box holds
+// nothing back, and the program ends as "&Beenden" does, with its settings saved.
+TEST_F(EndingOnDesktop, ASignalDuringAStartUpMessageEndsTheProgramCleanly)
+{
+    RunningProgram::Setup later = setup;
+    later.clockStart = QStringLiteral("2000-01-03T10:00:00"); // the holiday tables have ended
+    program = std::make_unique<RunningProgram>(*desktop, qgetenv("TAKTOMAT_TEST_DISPLAY"), later);
+    QString why;
+    ASSERT_TRUE(program->launch(&why)) << qPrintable(why);
+    ASSERT_NE(waitForWindow(QStringLiteral("Taktomat Pro")), 0u) << "no date warning";
+    EXPECT_TRUE(program->terminate()) << "not ended by itself: " << qPrintable(program->output());
+    EXPECT_TRUE(program->read(QStringLiteral("taktomat.INI")).contains("[Konfiguration]"))
+        << "the settings were not saved";
+}
+
+// A termination signal during a call on a full disk: the end's own message
+// about the settings that could not be written waits for nobody, and the
+// call's line (which still fits) is completed.
+TEST_F(EndingOnDesktop, TheEndsOwnMessageOnAFullDiskHoldsNothingBack)
+{
+    // The program as a shell starts it with a file size limit of 512 bytes.
+    QTemporaryDir wrapperDir;
+    const QString wrapper = wrapperDir.filePath(QStringLiteral("taktomat-full-disk"));
+    ASSERT_NO_FATAL_FAILURE(writeFile(wrapper, "#!/bin/sh\ntrap '' XFSZ\nulimit -f 1\nexec '" TAKTOMAT_BINARY
+                                               "' \"$@\"\n"));
+    QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFile::ExeOwner);
+    RunningProgram::Setup full = setup;
+    full.binary = wrapper;
+    program = std::make_unique<RunningProgram>(*desktop, qgetenv("TAKTOMAT_TEST_DISPLAY"), full);
+    QString why;
+    ASSERT_TRUE(program->start(&why)) << qPrintable(why);
+    ASSERT_TRUE(program->click(QPoint(16, 16))); // "manuell Starten"
+    ASSERT_TRUE(eventually([&] { return program->exists(QStringLiteral("taktomat.ERR")); }, 10s)) << "no call";
+    EXPECT_TRUE(program->terminate()) << "not ended by itself: " << qPrintable(program->output());
+    EXPECT_TRUE(program->output().contains(QStringLiteral("Fehler beim Schreiben der Inidatei!")))
+        << qPrintable(program->output());
+    const QByteArray log = program->read(QStringLiteral("taktomat.LOG"));
+    EXPECT_EQ(log.count("\r\n"), 2) << log.constData();
+    EXPECT_FALSE(program->exists(QStringLiteral("taktomat.ERR")));
 }
 
 } // namespace
