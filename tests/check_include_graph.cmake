@@ -2,8 +2,9 @@ cmake_minimum_required(VERSION 3.25)
 # Fails when a folder of src/ outside app/ includes app/ (the log analysis,
 # a program of its own, may: it prices calls with the meter's arithmetic), when
 # anything includes auswertix/, when the folders include each other in a
-# circle, or when a unit of taktomat_core includes a unit of taktomat_gui,
-# directly or through other headers. SRC is the source folder.
+# circle, or when a unit of taktomat_core includes a unit of another target
+# (the gui libraries, modules, programs), directly or through other headers.
+# SRC is the source folder.
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
 list(FILTER folders EXCLUDE REGEX "\\.")
 foreach(folder ${folders})
@@ -57,8 +58,8 @@ string(REPLACE ";" " " order "${order}")
 message(STATUS "include order, lowest first: ${order}")
 
 # Which library each unit (folder/Name: its header and source) belongs to, as the
-# folders' sources.cmake list them. Headers listed nowhere belong to neither and
-# are looked through.
+# folders' sources.cmake list them: taktomat_core, or any other target (the gui
+# libraries, modules, programs). Headers listed nowhere are looked through.
 set(core_units "")
 set(gui_units "")
 foreach(folder ${folders})
@@ -66,12 +67,12 @@ foreach(folder ${folders})
     continue()
   endif()
   file(READ ${SRC}/${folder}/sources.cmake text)
-  string(REGEX MATCHALL "target_sources\\((taktomat_core|taktomat_gui)[^)]*\\)" blocks "${text}")
+  string(REGEX MATCHALL "(target_sources|add_library|add_executable)\\([A-Za-z0-9_-]+[^)]*\\)" blocks "${text}")
   foreach(block ${blocks})
     string(REGEX MATCHALL "/[A-Za-z0-9_]+\\.(cpp|h)" names "${block}")
     foreach(name ${names})
       string(REGEX REPLACE "^/([A-Za-z0-9_]+)\\..*" "${folder}/\\1" unit "${name}")
-      if(block MATCHES "^target_sources\\(taktomat_core")
+      if(block MATCHES "^target_sources\\(taktomat_core[ \n]")
         list(APPEND core_units ${unit})
       else()
         list(APPEND gui_units ${unit})
@@ -138,7 +139,7 @@ foreach(unit ${core_units})
   endwhile()
 endforeach()
 if(core_failures)
-  message(FATAL_ERROR "units of taktomat_core include units of taktomat_gui:${core_failures}")
+  message(FATAL_ERROR "units of taktomat_core include units of other targets (the gui, modules, programs):${core_failures}")
 endif()
 list(LENGTH core_units core_count)
-message(STATUS "${core_count} units of taktomat_core include no unit of taktomat_gui")
+message(STATUS "${core_count} units of taktomat_core include no unit of another target")
