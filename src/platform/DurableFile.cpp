@@ -145,6 +145,14 @@ bool appendToFile(const QString& path, QByteArrayView data)
     return false;
 }
 
+bool truncateFile(const QString& path, qint64 length)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::ftruncate(fd, off_t(length)) == 0;
+    return syncAndClose(fd) && ok;
+}
+
 bool removeFile(const QString& path)
 {
     if (::unlink(native(path).constData()) != 0) return errno == ENOENT;

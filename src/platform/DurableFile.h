@@ -41,6 +41,9 @@ bool createFile(const QString& path, QByteArrayView data);
 // is cut back to its length before, so it never keeps part of the data.
 bool appendToFile(const QString& path, QByteArrayView data);
 
+// Cuts an existing file to length and syncs it.
+bool truncateFile(const QString& path, qint64 length);
+
 // Removes path and syncs its folder; a missing file is no error.
 bool removeFile(const QString& path);
 
