@@ -14,11 +14,11 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
+#include "BenchMain.h"
 #include "dialup/DialSimCommand.h"
 #include "dialup/SimDialUpService.h"
 #include "dialup/SimStateFile.h"
@@ -98,8 +98,6 @@ public:
     {
         apppaths::setProgramPathForTests(m_dir.filePath(QStringLiteral("taktomat")));
         FrmMainStart start;
-        start.tray = &tray;
-        start.dialUp = &m_service;
         clock.set(datetime::encodeDate(1999, 3, 16) + datetime::encodeTime(10, 0, 0));
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop(); // the benchmark ticks
@@ -157,6 +155,7 @@ private:
     QTemporaryDir m_dir;
     SimFile m_file;
     SimDialUpService m_service{m_file.path};
+    DialUpService::Replacement m_installed{m_service};
 };
 
 void tickWithoutStep(benchmark::State& state, bool manual)
@@ -199,26 +198,10 @@ void BM_TickManualCall(benchmark::State& state)
 }
 BENCHMARK(BM_TickManualCall);
 
-QtMessageHandler g_previousHandler = nullptr;
-
-// The offscreen platform cannot raise the stay-on-top window and says so at
-// every start of the window; that says nothing about the tick.
-void withoutRaiseNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("does not support raise()"))) return;
-    if (g_previousHandler) g_previousHandler(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_previousHandler = qInstallMessageHandler(withoutRaiseNotes);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::dropRaiseNotes();
+    return bench::runWithApplication(argc, argv);
 }

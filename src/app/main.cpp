@@ -48,9 +48,10 @@ int main(int argc, char** argv)
         createDialUpService(qEnvironmentVariable("TAKTOMAT_DIALUP"), &dialUpMessage);
     if (!dialUpMessage.isEmpty()) std::fputs((dialUpMessage + u'\n').toUtf8().constData(), stderr);
 
+    const DialUpService::Replacement installed(*dialUp);
+
     FrmMainStart start;
     start.arguments = QApplication::arguments().mid(1);
-    start.dialUp = dialUp.get();
     TFrmMain main(start);
     // Termination signals and the end of the desktop session close the window
     // as "&Beenden" does, which completes a running call's line.
