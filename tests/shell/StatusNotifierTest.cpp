@@ -191,7 +191,8 @@ TEST_F(StatusNotifierTest, HostIsToldOfEveryNewToolTipAndPicture)
 TEST_F(StatusNotifierTest, ClicksAndTheContextMenuReachTheTrayIcon)
 {
     StatusNotifierTrayBackend backend(*itemBus);
-    TTrayIcon tray(nullptr, &backend);
+    const TrayBackend::Replacement installed(backend);
+    TTrayIcon tray;
     QMenu menu;
     menu.addAction(QStringLiteral("Mi&nimieren"));
     tray.setPopupMenu(&menu);
