@@ -191,7 +191,7 @@ TEST_F(StatusNotifierTest, HostIsToldOfEveryNewToolTipAndPicture)
 TEST_F(StatusNotifierTest, ClicksAndTheContextMenuReachTheTrayIcon)
 {
     StatusNotifierTrayBackend backend(*itemBus);
-    const TrayBackend::Replacement installed(backend);
+    TrayBackend::Replacement installed(backend);
     TTrayIcon tray;
     QMenu menu;
     menu.addAction(QStringLiteral("Mi&nimieren"));
