@@ -37,15 +37,15 @@ QByteArray sampleLog()
     for (int i = 0; i < kEntries; ++i) {
         const int day = 1 + i / 1400 % 28, month = 1 + i / (1400 * 28) % 12;
         const int hour = i % 24, minutes = 1 + i % 47;
-        QByteArray line = "Di. " + QByteArray::number(day).rightJustified(2, '0') + "." +
-                          QByteArray::number(month).rightJustified(2, '0') + ".1999 " +
-                          QByteArray::number(hour).rightJustified(2, '0') + ":07:00 " +
-                          QByteArray::number((hour + minutes / 60) % 24).rightJustified(2, '0') + ":" +
-                          QByteArray::number((7 + minutes) % 60).rightJustified(2, '0') + ":00 00:" +
-                          QByteArray::number(minutes).rightJustified(2, '0') + ":00 " + zones[i % 4] + " N " +
-                          QByteArray::number(1 + minutes * 2).rightJustified(3, ' ') + " " +
-                          (QByteArray::number(minutes / 4) + "," + QByteArray::number(10 + i % 90))
-                              .rightJustified(6, ' ');
+        QByteArray line =
+            "Di. " + QByteArray::number(day).rightJustified(2, '0') + "." +
+            QByteArray::number(month).rightJustified(2, '0') + ".1999 " +
+            QByteArray::number(hour).rightJustified(2, '0') + ":07:00 " +
+            QByteArray::number((hour + minutes / 60) % 24).rightJustified(2, '0') + ":" +
+            QByteArray::number((7 + minutes) % 60).rightJustified(2, '0') +
+            ":00 00:" + QByteArray::number(minutes).rightJustified(2, '0') + ":00 " + zones[i % 4] + " N " +
+            QByteArray::number(1 + minutes * 2).rightJustified(3, ' ') + " " +
+            (QByteArray::number(minutes / 4) + "," + QByteArray::number(10 + i % 90)).rightJustified(6, ' ');
         if (*names[i % 4]) line += QByteArray(" ") + names[i % 4];
         log += line + "\r\n";
     }
@@ -103,13 +103,12 @@ BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
 void BM_TotalsPerBillingMonth(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::optional<LogTable> table = LogTable::load(files().log);
-        if (!table) {
+        const std::optional<CallLog> log = readCallLogFile(files().log);
+        if (!log) {
             state.SkipWithError("cannot read the log");
             return;
         }
-        const CallLog log = readCallLog(*table);
-        const TotalsTable totals = computeTotals(log, Grouping::Abrechnung, 15);
+        const TotalsTable totals = computeTotals(*log, Grouping::Abrechnung, 15);
         if (totals.sum.calls != kEntries) state.SkipWithError("entries lost");
         benchmark::DoNotOptimize(totals.sum.cents);
     }
@@ -163,9 +162,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     const auto has = [&](const char* a) { return reporter.ms.count(a) > 0; };
     if (has("BM_TotalsPerBillingMonth") && has("BM_ReadLineByLine"))
-        std::printf("BM_TotalsPerBillingMonth / BM_ReadLineByLine = %.2f (%.1f ms / %.1f ms; target at most 2)\n",
-                    reporter.ms["BM_TotalsPerBillingMonth"] / reporter.ms["BM_ReadLineByLine"],
-                    reporter.ms["BM_TotalsPerBillingMonth"], reporter.ms["BM_ReadLineByLine"]);
+        std::printf(
+            "BM_TotalsPerBillingMonth / BM_ReadLineByLine = %.2f (%.1f ms / %.1f ms; target at most 2)\n",
+            reporter.ms["BM_TotalsPerBillingMonth"] / reporter.ms["BM_ReadLineByLine"],
+            reporter.ms["BM_TotalsPerBillingMonth"], reporter.ms["BM_ReadLineByLine"]);
     if (has("BM_Reprice100000"))
         std::printf("BM_Reprice100000 = %.1f ms (target at most 1000 ms)\n", reporter.ms["BM_Reprice100000"]);
     return 0;

@@ -121,7 +121,8 @@ struct TFrmAuswertix::Analysis
     RepricingResult repricing;
 };
 
-TFrmAuswertix::TFrmAuswertix(AnalysisSetup setup, QWidget* parent) : QMainWindow(parent), m_setup(std::move(setup))
+TFrmAuswertix::TFrmAuswertix(AnalysisSetup setup, QWidget* parent)
+    : QMainWindow(parent), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("FrmAuswertix"));
     setWindowTitle(kTitle);
@@ -240,8 +241,9 @@ void TFrmAuswertix::buildForm()
     (m_setup.pricing.analog ? RadWasAnalog : RadWasISDN)->setChecked(true);
     LblEinstellungen->setText(
         pricingSettingsText(m_setup.pricing) +
-        (m_setup.settingsFound ? QString()
-                               : QStringLiteral(" (Keine Einstellungsdatei gefunden: die Vorgaben des Programms.)")));
+        (m_setup.settingsFound
+             ? QString()
+             : QStringLiteral(" (Keine Einstellungsdatei gefunden: die Vorgaben des Programms.)")));
 
     connect(CbxLogdatei, &QComboBox::activated, this, &TFrmAuswertix::CbxLogdateiChange);
     connect(BtnDatei, &QPushButton::clicked, this, &TFrmAuswertix::BtnDateiClick);
@@ -294,10 +296,10 @@ void TFrmAuswertix::openLog(const QString& path)
         this, QStringLiteral("Logdatei wird gelesen und nachgerechnet..."),
         [path, pricing] {
             auto a = std::make_shared<Analysis>();
-            const std::optional<LogTable> table = LogTable::load(path);
-            if (!table) return a;
+            std::optional<CallLog> log = readCallLogFile(path);
+            if (!log) return a;
             a->readable = true;
-            a->log = readCallLog(*table);
+            a->log = std::move(*log);
             a->repricing = repriceLog(a->log, pricing);
             return a;
         },
@@ -313,7 +315,8 @@ void TFrmAuswertix::analysisDone()
     m_busy = false;
     if (!m_analysis->readable) {
         LblStatus->setText(QStringLiteral("Die Logdatei kann nicht gelesen werden."));
-        Dialogs::instance().message(this, Dialogs::Icon::Error, QStringLiteral("Fehler beim Lesen der Logdatei!"));
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Fehler beim Lesen der Logdatei!"));
     } else {
         QString status = QStringLiteral("%1 Verbindungen").arg(m_analysis->log.calls.size());
         const std::vector<DamagedLine>& damaged = m_analysis->log.damaged;
@@ -433,9 +436,12 @@ void TFrmAuswertix::updateWhatIf()
 TextTable TFrmAuswertix::currentTable() const
 {
     switch (TabAuswertung->currentIndex()) {
-    case 2: return m_differencesText;
-    case 3: return m_whatIfText;
-    default: return m_totalsText;
+    case 2:
+        return m_differencesText;
+    case 3:
+        return m_whatIfText;
+    default:
+        return m_totalsText;
     }
 }
 
@@ -447,9 +453,9 @@ void TFrmAuswertix::CbxLogdateiChange()
 
 void TFrmAuswertix::BtnDateiClick()
 {
-    const QString path = Dialogs::instance().openFile(this, QStringLiteral("Logdatei öffnen"),
-                                                      QStringLiteral("Logdateien (*.LOG *.log);;Alle Dateien (*)"),
-                                                      m_setup.folder);
+    const QString path = Dialogs::instance().openFile(
+        this, QStringLiteral("Logdatei öffnen"), QStringLiteral("Logdateien (*.LOG *.log);;Alle Dateien (*)"),
+        m_setup.folder);
     if (!path.isEmpty()) openLog(path);
 }
 
@@ -478,9 +484,9 @@ void TFrmAuswertix::BtnCsvClick()
 
 void TFrmAuswertix::BtnPngClick()
 {
-    const QString path = Dialogs::instance().saveFile(this, QStringLiteral("Diagramm als PNG-Datei speichern"),
-                                                      QStringLiteral("PNG-Bilder (*.png)"),
-                                                      m_setup.folder + baseName(m_file) + QStringLiteral(".png"));
+    const QString path = Dialogs::instance().saveFile(
+        this, QStringLiteral("Diagramm als PNG-Datei speichern"), QStringLiteral("PNG-Bilder (*.png)"),
+        m_setup.folder + baseName(m_file) + QStringLiteral(".png"));
     if (path.isEmpty()) return;
     if (!saveBarChartPng(path, chartData(), QSize(1200, 700)))
         Dialogs::instance().message(this, Dialogs::Icon::Error,
@@ -489,9 +495,9 @@ void TFrmAuswertix::BtnPngClick()
 
 void TFrmAuswertix::BtnSvgClick()
 {
-    const QString path = Dialogs::instance().saveFile(this, QStringLiteral("Diagramm als SVG-Datei speichern"),
-                                                      QStringLiteral("SVG-Bilder (*.svg)"),
-                                                      m_setup.folder + baseName(m_file) + QStringLiteral(".svg"));
+    const QString path = Dialogs::instance().saveFile(
+        this, QStringLiteral("Diagramm als SVG-Datei speichern"), QStringLiteral("SVG-Bilder (*.svg)"),
+        m_setup.folder + baseName(m_file) + QStringLiteral(".svg"));
     if (path.isEmpty()) return;
     if (!saveBarChartSvg(path, chartData(), QSize(1200, 700)))
         Dialogs::instance().message(this, Dialogs::Icon::Error,
@@ -501,20 +507,22 @@ void TFrmAuswertix::BtnSvgClick()
 namespace {
 
 // The table of the current page and the chart below it, on A4 pages.
-bool printToPdf(const QString& path, const QString& heading, const TextTable& table, const BarChartData& chart)
+bool printToPdf(const QString& path, const QString& heading, const TextTable& table,
+                const BarChartData& chart)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setResolution(300);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     printer.setDocName(kJobName);
     printer.setCreator(QStringLiteral("Taktomat Pro"));
     QPainter p;
     if (!p.begin(&printer)) return false;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-        -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    const QRect page = printer.pageLayout()
+                           .paintRectPixels(printer.resolution())
+                           .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(9);
     p.setFont(font);
@@ -557,7 +565,8 @@ bool printToPdf(const QString& path, const QString& heading, const TextTable& ta
 
 void TFrmAuswertix::BtnDruckenClick()
 {
-    const QString heading = windowTitle() + QStringLiteral(": ") + TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
+    const QString heading = windowTitle() + QStringLiteral(": ") +
+                            TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
     const TextTable table = currentTable();
     const BarChartData chart = TabAuswertung->currentIndex() <= 1 ? chartData() : BarChartData{};
     Dialogs& dialogs = Dialogs::instance();
@@ -572,13 +581,15 @@ void TFrmAuswertix::BtnDruckenClick()
                                               m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"));
         if (path.isEmpty()) return;
         if (!printToPdf(path, heading, table, chart))
-            dialogs.message(this, Dialogs::Icon::Error, QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
+            dialogs.message(this, Dialogs::Icon::Error,
+                            QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
         return;
     }
     QTemporaryDir spool;
     const QString file = spool.filePath(kJobName + QStringLiteral(".pdf"));
     if (!spool.isValid() || !printToPdf(file, heading, table, chart)) {
-        dialogs.message(this, Dialogs::Icon::Error, QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
+        dialogs.message(this, Dialogs::Icon::Error,
+                        QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
         return;
     }
     if (const std::optional<QString> refused = spooler.submit(printer, file, kJobName))

@@ -12,7 +12,6 @@
 #include "auswertix/Repricing.h"
 #include "auswertix/Totals.h"
 
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
