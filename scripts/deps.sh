@@ -15,6 +15,9 @@ packages=(
   dbus python3-dbusmock poppler-utils
   gnome-keyring libsecret-tools
   cups-daemon cups-client printer-driver-cups-pdf
+  weston xwayland qt6-wayland
+  # the Debian package and its checks
+  dpkg-dev lintian appstream desktop-file-utils
   locales
 )
 missing=()
