@@ -58,6 +58,8 @@ void TFrmMain::LoadSettings(bool full)
 {
     // Lets the window paint before the file is read.
     if (full) QCoreApplication::processEvents();
+    // A save cut off by a kill or a power cut may have left its temporary file.
+    if (full) IniDocument::removeLeftovers(IniFileName);
     const IniDocument doc = IniDocument::load(IniFileName);
     SettingsBinder holders = settingsHolders();
     holders.setScrambleKey(scrambleKey(doc));
@@ -139,7 +141,7 @@ void TFrmMain::SaveSettings()
         }
         if (store.write(entry, p.Password)) return QString();
         passwordInFile = true;
-        return profile::scramblePassword(p.Password, key);
+        return profile::storedPassword(p.Password, key);
     });
     settings::save(doc, datetime::toQDate(Clock::instance().today()), holders);
     if (passwordInFile) FrmOptions->LblPasswordStore->setVisible(true);

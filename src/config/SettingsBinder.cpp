@@ -182,7 +182,7 @@ ProfileValues SettingsBinder::profile(int index) const
 {
     const auto p = entriesOf(find(profilesRow()->holder))->itemData(index).value<TConnectionProfile>();
     return p.toValues(m_storedPassword ? m_storedPassword(index, p)
-                                       : profile::scramblePassword(p.Password, m_scrambleKey));
+                                       : profile::storedPassword(p.Password, m_scrambleKey));
 }
 
 void SettingsBinder::setProfile(int index, const ProfileValues& profile)
