@@ -10,7 +10,7 @@ set(TAKTOMAT_APPSTREAM_ID "de.taktomat.taktomat")
 
 # Manual pages go compressed, as Debian has them; -n leaves the time out, so a
 # rebuild gives the same bytes.
-set(taktomat_man_pages taktomat.1 taktomat-dialsim.1)
+set(taktomat_man_pages taktomat.1 taktomat-dialsim.1 taktomat-auswertix.1)
 set(man_outputs)
 foreach(page ${taktomat_man_pages})
   set(source ${CMAKE_SOURCE_DIR}/docs/man/${page})
