@@ -119,6 +119,13 @@ TEST_F(WindowsOnDesktop, AModalWindowDoesNotStayMinimised)
                                  Window{"o", QStringLiteral("Info/Optionen")},
                                  Window{"l", QStringLiteral("Logdatei anzeigen / taktomat.LOG")}}) {
         SCOPED_TRACE(window.title.toStdString());
+        // The main window is back on top from the last one (its X window is made anew for that).
+        ASSERT_TRUE(eventually(
+            [&] {
+                const XWindowId main = program->findMainWindow();
+                return main && desktop->atomNames(main, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+            },
+            5s));
         const XWindowId w = openFromPopupMenu(QString::fromLatin1(window.key), window.title);
         ASSERT_NE(w, 0u) << qPrintable(program->output());
         ASSERT_TRUE(program->xdotool({QStringLiteral("windowminimize"), QString::number(w)}));
