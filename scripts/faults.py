@@ -72,6 +72,12 @@ FAULTS = [
      "        ;", "QtTrayBackend|WindowsOnDesktop", "open tray tooltip keeps old figures"),
     ("src/platform/FormStyle.cpp", "    window.installEventFilter(new MinimiseRefusal(&window));",
      "    (void)window;", "WindowsOnDesktop", "modal window stays minimised"),
+    ("src/app/FrmMainLayout.cpp", "    setAttribute(Qt::WA_AlwaysShowToolTips);\n", "", "WindowsOnDesktop",
+     "hints only in the active window"),
+    ("src/app/FrmMainLayout.cpp", "    new GrowToTheLeft(PnlMain, {LblZeit, LblCountDown});\n", "",
+     "TheCountdownGrowsToTheLeft", "\"ewig\" cut off"),
+    ("src/app/main.cpp", "        unattended.emplace(nobody);\n", "", "EndingOnDesktop",
+     "a message at the end waits for a click"),
 ]
 
 
