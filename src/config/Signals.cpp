@@ -2,18 +2,6 @@
 
 #include "platform/SignalPlayer.h"
 
-SoundMode soundModeFromIndex(int index)
-{
-    switch (index) {
-    case int(SoundMode::Beep):
-        return SoundMode::Beep;
-    case int(SoundMode::File):
-        return SoundMode::File;
-    default:
-        return SoundMode::Silent;
-    }
-}
-
 void sound(SignalPlayer& player, SoundMode mode, const QString& file)
 {
     switch (mode) {
