@@ -140,6 +140,7 @@ void CallMeter::closeEntry(const Options& options, CallEffects& out)
     m_pendingEntry = entry.front();
     CallEffect ask = effect(CallEffect::Kind::AskName);
     ask.text = m_call.ConnectionName;
+    ask.file = m_call.LogFileName;
     out.push_back(ask);
 }
 

@@ -78,6 +78,8 @@ class CallMeter
 {
 public:
     const TCallState& call() const { return m_call; }
+    // The record for the window's own uses of it (file names, CityPlus count).
+    TCallState& record() { return m_call; }
     const CallDisplay& display() const { return m_display; }
     const TariffDecision& tariff() const { return m_tariff; }
     bool online() const { return m_call.Online; }

@@ -124,12 +124,11 @@ void TFrmMain::FormDestroy()
     if (m_destroyed) return;
     m_destroyed = true;
     Timer1->stop();
-    if (FrmOptions) SaveSettings();
-    if (Call.Online) {
-        Call.Online = false;
-        // The other application keeps running: it must not keep our figures.
-        if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
-        if (Call.LogEnabled) WriteLogEntry(true);
+    if (FrmOptions) {
+        // The settings are the user's: a profile's CityPlus lasts for its call only.
+        MnuCityPlus->setChecked(callOptions().cityPlus);
+        SaveSettings();
+        carryOut(m_meter.programEnds(callOptions()));
     }
     m_logFileList->clear();
 }
