@@ -11,11 +11,9 @@
 #include <QToolButton>
 
 #include "app/CallCharges.h"
-#include "config/FrmOptions.h"
 #include "log/LogFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Formats.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
@@ -62,7 +60,7 @@ void TFrmMain::ToggleCall()
         Call.LastConnectionName = Call.ConnectionName;
         TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconBlack.xpm")));
         TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
-        if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
+        if (m_options.titleBarDisplay) RestoreTitleBar();
         MnuCityPlus->setChecked(Call.CityPlusAtStart);
     }
     if (Call.LogEnabled) WriteLogEntry(true);
@@ -75,8 +73,7 @@ void TFrmMain::ToggleCall()
     for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200),
                        MnuService->menuAction(), MnuSonder->menuAction(), MnuLogDateien->menuAction()})
         a->setEnabled(idle);
-    if (Call.ManualCall && ConnectMenuItem)
-        ConnectMenuItem->setEnabled(idle && FrmOptions->ChkAutomatik->isChecked());
+    if (Call.ManualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle && m_options.monitorConnections);
 }
 
 void TFrmMain::BtnStartStopClick(QObject* sender)
@@ -101,6 +98,5 @@ void TFrmMain::BtnStartStopClick(QObject* sender)
 
 int TFrmMain::cityPlusAllowance() const
 {
-    // The options admit only 1 to 800; an unreadable text allows nothing.
-    return fmt::parseInt(FrmOptions->EdtCPEinheiten->text()).value_or(0);
+    return m_options.cityPlusAllowance();
 }

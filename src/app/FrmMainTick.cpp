@@ -9,9 +9,7 @@
 #include <QRadioButton>
 
 #include "app/CallCharges.h"
-#include "config/FrmOptions.h"
 #include "platform/Clock.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Formats.h"
 #include "shell/TrayIcon.h"
 
@@ -34,7 +32,7 @@ QColor windowText()
 void TFrmMain::Timer1Timer()
 {
     if (!Call.Online) {
-        if (FrmOptions->ChkAutomatik->isChecked() && CheckConnection()) ToggleCall();
+        if (m_options.monitorConnections && CheckConnection()) ToggleCall();
         return;
     }
 
@@ -58,7 +56,7 @@ void TFrmMain::Timer1Timer()
             charges::countTenPlus(Call);
             charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
             LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
-            amount = charges::unitAmount(Call, FrmOptions->RadAnalog->isChecked());
+            amount = charges::unitAmount(Call, m_options.analogLine);
             if (Call.Zone != tzTOnline) LblBetrag->setText(fmt::amount(amount));
             countdown = charges::countdownAfterStep(Call);
             LblCountDown->setText(charges::countdownText(countdown));
@@ -68,24 +66,23 @@ void TFrmMain::Timer1Timer()
         // window shows them.
         if (stepped) {
             if (Call.LogEnabled) WriteLogEntry(false);
-            if (!Call.AmountSignalDone &&
-                charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
+            if (!Call.AmountSignalDone && charges::amountSignalDue(amount, m_options.warnAmount)) {
                 Call.AmountSignalDone = true;
                 PlaySignal(Signal::Amount);
             }
         }
-        if (LblZeit->text() == FrmOptions->EdtSoundDM->text()) PlaySignal(Signal::OnlineTime);
+        if (LblZeit->text() == m_options.warnOnlineTime) PlaySignal(Signal::OnlineTime);
     }
 
-    const QString text = charges::displayText(FrmOptions->RadTitleLong->isChecked(), LblEinheiten->text(),
+    const QString text = charges::displayText(m_options.longTitleFormat, LblEinheiten->text(),
                                               LblBetrag->text(), LblZeit->text(), LblCountDown->text());
     TrayIcon1->setToolTip(text);
-    if (FrmOptions->ChkWindowDisplay->isChecked()) ShowInTitleBar(TrayIcon1->toolTip());
+    if (m_options.titleBarDisplay) ShowInTitleBar(TrayIcon1->toolTip());
 
     // With "ewig" there is no countdown to warn about; the colour stays as it is.
     if (!unlimited) {
         const bool red = LblCountDown->palette().color(QPalette::WindowText) == QColor(Qt::red);
-        const int warnSeconds = fmt::parseInt(FrmOptions->EdtWarnZeit->text()).value_or(-1);
+        const int warnSeconds = fmt::parseInt(m_options.warnSeconds).value_or(-1);
         if (!charges::inWarningTime(countdown, warnSeconds)) {
             setTextColor(LblCountDown, windowText());
         } else if (!red) {
@@ -97,7 +94,7 @@ void TFrmMain::Timer1Timer()
 
     if (!Call.ManualCall && !CheckConnection()) {
         ToggleCall();
-        if (FrmOptions->ChkBeenden->isChecked()) close();
+        if (m_options.closeAfterConnection) close();
     }
 }
 
