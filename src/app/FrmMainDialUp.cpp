@@ -18,16 +18,13 @@
 #include "dialup/FrmRedial.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
 namespace {
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
+
+using forms::setTextColor;
 
 // Puts the item at the top of the popup menu in place of the other one.
 void swapMenuItem(QMenu* menu, QAction* out, QAction* in)

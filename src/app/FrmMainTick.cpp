@@ -11,16 +11,12 @@
 #include "app/CallCharges.h"
 #include "platform/Clock.h"
 #include "platform/Formats.h"
+#include "platform/FormStyle.h"
 #include "shell/TrayIcon.h"
 
 namespace {
 
-void setTextColor(QLabel* label, const QColor& color)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-}
+using forms::setTextColor;
 
 QColor windowText()
 {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "e2e/DesktopTest.h"
+
+namespace e2e {
+
+// Tests of the real program on the simulated dial-up service, whose state file
+// lives in a folder of the test's own and which taktomat-dialsim drives from
+// outside, as another program's connection would.
+class DialSimDesktopTest : public DesktopTest
+{
+protected:
+    // Runs taktomat-dialsim on the test's state file: its exit status (-1 when it
+    // did not finish or crashed), and in output what it printed, errors included.
+    int dialsim(const QStringList& verb, QString* output = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral(DIALSIM_BINARY), QStringList{simFile} + verb);
+        const bool finished = p.waitForFinished(10000);
+        if (output) *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        if (!finished || p.exitStatus() != QProcess::NormalExit) return -1;
+        return p.exitCode();
+    }
+
+    // The program's dial-up service setting for this state file.
+    QString dialUp() const { return QStringLiteral("sim:") + simFile; }
+
+    QTemporaryDir simDir;
+    QString simFile = simDir.filePath(QStringLiteral("dialup.sim"));
+};
+
+} // namespace e2e
