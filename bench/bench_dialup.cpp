@@ -14,11 +14,11 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
+#include "BenchMain.h"
 #include "dialup/DialSimCommand.h"
 #include "dialup/SimDialUpService.h"
 #include "dialup/SimStateFile.h"
@@ -199,26 +199,10 @@ void BM_TickManualCall(benchmark::State& state)
 }
 BENCHMARK(BM_TickManualCall);
 
-QtMessageHandler g_previousHandler = nullptr;
-
-// The offscreen platform cannot raise the stay-on-top window and says so at
-// every start of the window; that says nothing about the tick.
-void withoutRaiseNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("does not support raise()"))) return;
-    if (g_previousHandler) g_previousHandler(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_previousHandler = qInstallMessageHandler(withoutRaiseNotes);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::dropRaiseNotes();
+    return bench::runWithApplication(argc, argv);
 }

@@ -13,13 +13,14 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
 #include "log/FrmLog.h"
 #include "log/LogDeletion.h"
 #include "log/LogLine.h"
@@ -144,31 +145,38 @@ void BM_CopyFileToDisk(benchmark::State& state)
 }
 BENCHMARK(BM_CopyFileToDisk)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of each benchmark for the ratios.
+// Keeps the real time per iteration of each benchmark for the ratios: the mean
+// of the repetitions where there are several (with or without their single
+// runs on show), else the one run's.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                ms[name] = run.GetAdjustedRealTime();
+                fromMean.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred &&
+                       !fromMean.count(name)) {
+                ms[name] = run.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> ms;
+
+private:
+    std::set<std::string> fromMean;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    if (const int status = bench::runWithApplication(argc, argv, &reporter)) return status;
     const auto ratio = [&](const char* a, const char* b, const char* target) {
         if (!reporter.ms.count(a) || !reporter.ms.count(b)) return;
         std::printf("%s / %s = %.2f (%.1f ms / %.1f ms; target %s)\n", a, b, reporter.ms[a] / reporter.ms[b],

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 
+#include "BenchMain.h"
 #include "dialup/NetworkManagerService.h"
 #include "dialup/NetworkManagerStandIn.h"
 
@@ -40,8 +41,6 @@ int main(int argc, char** argv)
     QString error = PrivateSystemBus::missingTools();
     const bool busUp = error.isEmpty() && bus.start(&error);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
     NetworkManagerStandIn nm;
     std::unique_ptr<NetworkManagerService> service;
@@ -66,11 +65,10 @@ int main(int argc, char** argv)
     }
     if (!g_service) std::fprintf(stderr, "NetworkManager stand-in: %s\n", qPrintable(error));
 
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::run(argc, argv);
     g_service = nullptr;
     service.reset();
     nm.stop();
     bus.stop();
-    return 0;
+    return status;
 }

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 
+#include "BenchMain.h"
 #include "shell/TitleBarDisplay.h"
 #include "platform/ForeignTitleBar.h"
 #include "platform/PrivateXServer.h"
@@ -166,13 +167,10 @@ BENCHMARK(BM_XRoundTrip);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     g_serverError = PrivateXServer::missingTools(false);
     PrivateXServer server;
     if (g_serverError.isEmpty() && server.start(false, &g_serverError)) g_server = &server;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::run(argc, argv);
     g_server = nullptr;
-    return 0;
+    return status;
 }

@@ -15,6 +15,7 @@
 #include "app/CallMeter.h"
 #include "app/CallState.h"
 #include "config/ConnectionProfile.h"
+#include "config/Options.h"
 #include "config/Signals.h"
 #include "dialup/CompanionPrograms.h"
 #include "dialup/ConnectionMonitor.h"
@@ -31,7 +32,9 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
-class SettingsBinder;
+namespace settings {
+struct Setting;
+}
 class TFrmOptions;
 class TFrmTarif;
 class TTrayIcon;
@@ -63,7 +66,9 @@ public:
 
     // --- what the other forms may read ---
     const TCallState& callState() const { return Call; }
-    TFrmOptions& options() const { return *FrmOptions; }
+    // The settings as they hold now.
+    const Options& options() const { return m_options; }
+    TFrmOptions& optionsDialog() const { return *FrmOptions; }
     TFrmTarif& tariffOverview() const { return *FrmTarif; }
     // Names of the log files, sorted ignoring case; the log viewer lists them.
     const QStringList& logFileNames() const;
@@ -94,6 +99,8 @@ public:
     // The profile of a dial-up entry (name compared ignoring case); none when the
     // entry is not in the options' list.
     std::optional<TConnectionProfile> findProfile(const QString& entryName) const;
+    // The position of that entry in the list (name compared ignoring case); -1 when there is none.
+    int connectionIndex(const QString& entryName) const;
     void LoadDialEntries();
     void DialEntry(QAction* sender);
     void HangUp();
@@ -129,6 +136,8 @@ public:
     void MnuLogDateiClick();
     void MnuAutoHangClick();
     void ChkAusblendenClick(bool ticked);
+    // Dial-up monitoring switched on or off: the "Verbinden" menu follows it.
+    void monitoringChanged(bool on);
     // Framing of modal windows: the main window leaves stay-on-top and the tray
     // icon loses its menu while they are open.
     void beginModal(bool formStyle);
@@ -158,23 +167,22 @@ private:
     void carryOut(const CallEffects& effects);
     // Before a modal window opens from the tick: the tick goes on under it.
     void keepTicking();
-    const Options& callOptions();
     void logFailure(const QString& text); // the log is off for the rest of the run
     void disarmAutoHangUp();
     void setStayOnTop(bool onTop);
-    SettingsBinder settingsHolders(); // FrmMainSettings.cpp
+    // What follows the read of a row of the settings on screen (FrmMainSettings.cpp).
+    void applySetting(const settings::Setting& row);
     void settingsUnreadable();
-    int scrambleKey(const IniDocument& doc);
     // The keyring's passwords of profiles whose file holds none, asked for only
     // once one is needed (a dial, the options dialog), not at every start.
     void readKeyringPasswords();
 
     // --- state ---
+    Options m_options;
     CallMeter m_meter;
     TCallState& Call = m_meter.record();
-    CallDisplay m_drawn;   // what the labels show now
-    Options m_callOptions; // what the meter reads of the settings
-    int m_tickDepth = 0;   // ticks in progress: more than one under a modal window
+    CallDisplay m_drawn; // what the labels show now
+    int m_tickDepth = 0; // ticks in progress: more than one under a modal window
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;
@@ -187,8 +195,8 @@ private:
     bool m_startHidden = false;
     bool m_destroyed = false;
     bool m_dragging = false;
-    QPoint m_dragStart;  // the mouse on the screen at the press
-    QPoint m_dragOrigin; // the window at the press
+    QPoint m_dragStart;                // the mouse on the screen at the press
+    QPoint m_dragOrigin;               // the window at the press
     QPointer<QWindow> m_watchedWindow; // for its exposures
     QStringList m_startArguments;
     DialUpService* m_dialUp = nullptr;
@@ -197,6 +205,10 @@ private:
     std::function<void()> m_endProgram;
     bool m_settingsUnreadable = false;
     bool m_keyringPasswordsRead = false; // since the last settings read
+    bool m_monitoringSwitchable = true;  // false: no dial-up entry could be listed
+    bool m_passwordInFile = false;       // the options dialog says so
+    QStringList m_logFileChoices;        // the log files a profile may choose
+    bool m_startStopHidden = false;      // the layout without the start/stop button
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;

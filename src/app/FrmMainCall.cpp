@@ -4,20 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
 
-#include "config/FrmOptions.h"
 #include "platform/Clock.h"
-#include "platform/DeferredLineEdit.h"
-#include "platform/Formats.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
@@ -34,7 +27,7 @@ void setTextColor(QLabel* label, bool red)
 
 void TFrmMain::ToggleCall()
 {
-    const CallEffects effects = m_meter.toggle(callOptions(), Clock::instance().now());
+    const CallEffects effects = m_meter.toggle(m_options, Clock::instance().now());
     drawCall();
     drawCallMenus(Call.ManualCall);
     carryOut(effects);
@@ -45,7 +38,7 @@ void TFrmMain::BtnStartStopClick(QObject* sender)
     if (sender == MnuManuellStarten) BtnStartStop->setChecked(!BtnStartStop->isChecked());
     const bool down = BtnStartStop->isChecked();
     const bool manual = down || Call.ManualCall;
-    const CallEffects effects = m_meter.startStopClicked(down, callOptions(), Clock::instance().now());
+    const CallEffects effects = m_meter.startStopClicked(down, m_options, Clock::instance().now());
     // The button is drawn before a name query can open: a connection noticed
     // while it is open takes the button over.
     drawCall();
@@ -79,8 +72,8 @@ void TFrmMain::drawCallMenus(bool manualCall)
     for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200), MnuService->menuAction(),
                        MnuSonder->menuAction(), MnuLogDateien->menuAction()})
         a->setEnabled(idle);
-    MnuCityPlus->setChecked(m_meter.cityPlusShown(m_callOptions));
-    if (manualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle && m_callOptions.monitorConnections);
+    MnuCityPlus->setChecked(m_meter.cityPlusShown(m_options));
+    if (manualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle && m_options.monitorConnections);
 }
 
 void TFrmMain::carryOut(const CallEffects& effects)
@@ -139,36 +132,7 @@ void TFrmMain::keepTicking()
     if (m_tickDepth > 0) Timer1->start();
 }
 
-const Options& TFrmMain::callOptions()
-{
-    // What the meter reads of the settings, from where they are held today.
-    // The CityPlus item shows the call's choice while a call runs.
-    Options& o = m_callOptions;
-    o.zone = tzCity;
-    for (int z = tzCity; z <= tzTOnline; ++z)
-        if (zoneItem(TTariffZone(z))->isChecked()) o.zone = TTariffZone(z);
-    o.cityWeekend = MnuCityWeekend->isChecked();
-    if (!m_meter.online()) o.cityPlus = MnuCityPlus->isChecked();
-    o.bundling = MnuBuendelung->isChecked();
-    o.cityPlusUnits = FrmOptions->EdtCPEinheiten->text();
-    o.askConnectionName = FrmOptions->ChkRequestName->isChecked();
-    o.titleBarDisplay = FrmOptions->ChkWindowDisplay->isChecked();
-    o.longTitleFormat = FrmOptions->RadTitleLong->isChecked();
-    o.analogLine = FrmOptions->RadAnalog->isChecked();
-    o.warnSeconds = FrmOptions->EdtWarnZeit->text();
-    o.warnAmount = FrmOptions->EdtSoundTime->text();
-    o.warnOnlineTime = FrmOptions->EdtSoundDM->text();
-    o.monitorConnections = FrmOptions->ChkAutomatik->isChecked();
-    o.closeAfterConnection = FrmOptions->ChkBeenden->isChecked();
-    o.connections.clear();
-    for (int i = 0; i < FrmOptions->CbxConnections->count(); ++i)
-        o.connections.push_back({FrmOptions->CbxConnections->itemText(i),
-                                 FrmOptions->CbxConnections->itemData(i).value<TConnectionProfile>()});
-    return o;
-}
-
 int TFrmMain::cityPlusAllowance() const
 {
-    // The options admit only 1 to 800; an unreadable text allows nothing.
-    return fmt::parseInt(FrmOptions->EdtCPEinheiten->text()).value_or(0);
+    return m_options.cityPlusAllowance();
 }

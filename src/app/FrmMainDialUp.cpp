@@ -14,12 +14,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "config/FrmOptions.h"
 #include "dialup/DialUpService.h"
 #include "dialup/FrmRedial.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
@@ -39,9 +38,9 @@ class MonitorHost : public ConnectionMonitor::Host
 public:
     explicit MonitorHost(TFrmMain& w) : m(w) {}
 
-    bool showErrorOption() const override { return m.FrmOptions->ChkShowError->isChecked(); }
-    bool redialOption() const override { return m.FrmOptions->ChkRedial->isChecked(); }
-    bool autoMaxMinOption() const override { return m.FrmOptions->ChkAutoMaxMin->isChecked(); }
+    bool showErrorOption() const override { return m.m_options.showDialErrors; }
+    bool redialOption() const override { return m.m_options.redial; }
+    bool autoMaxMinOption() const override { return m.m_options.autoMaxMin; }
     bool mainHidden() const override { return m.MainHidden; }
     bool startStopEnabled() const override { return m.BtnStartStop->isEnabled(); }
     bool connectionShown() const override { return m.m_meter.display().taktomatRed; }
@@ -57,7 +56,7 @@ public:
     }
     bool askRedial(const QString& text) override
     {
-        TFrmRedial dialog(m.FrmOptions->EdtRedial->text(), &m);
+        TFrmRedial dialog(m.m_options.redialInterval, &m);
         dialog.Memo1->appendPlainText(text);
         m.keepTicking();
         m.beginModal(false);
@@ -114,11 +113,17 @@ private:
     TFrmMain& m;
 };
 
+int TFrmMain::connectionIndex(const QString& entryName) const
+{
+    const ConnectionEntry* e = m_options.connection(entryName);
+    return e ? int(e - m_options.connections.data()) : -1;
+}
+
 std::optional<TConnectionProfile> TFrmMain::findProfile(const QString& entryName) const
 {
-    const int index = FrmOptions->CbxConnections->findText(entryName, Qt::MatchFixedString);
-    if (index < 0) return std::nullopt;
-    return FrmOptions->CbxConnections->itemData(index).value<TConnectionProfile>();
+    const ConnectionEntry* e = m_options.connection(entryName);
+    if (!e) return std::nullopt;
+    return e->profile;
 }
 
 bool TFrmMain::CheckConnection()
@@ -198,8 +203,8 @@ void TFrmMain::LoadDialEntries()
     const std::optional<QStringList> entries = m_dialUp->entries();
     if (!entries) {
         // Without dial-up networking there is nothing to watch for this run.
-        FrmOptions->ChkAutomatik->setChecked(false);
-        FrmOptions->ChkAutomatik->setEnabled(false);
+        m_options.monitorConnections = false;
+        m_monitoringSwitchable = false;
         return;
     }
     for (const QString& name : *entries) {
@@ -213,24 +218,19 @@ void TFrmMain::LoadDialEntries()
             HangUpMenuItem = new QAction(QStringLiteral("Verbindung beenden"), MnuPopUp);
             HangUpMenuItem->setObjectName(QStringLiteral("HangUpMenuItem"));
             connect(HangUpMenuItem, &QAction::triggered, this, &TFrmMain::HangUp);
-            FrmOptions->TabConnections->setEnabled(true);
-            FrmOptions->BtnAdd->setEnabled(true);
-            FrmOptions->BtnDelete->setEnabled(true);
         }
-        FrmOptions->CbxConnections->addItem(name, QVariant::fromValue(TConnectionProfile()));
+        m_options.connections.push_back({name, TConnectionProfile()});
         QAction* item = ConnectMenuItem->menu()->addAction(name);
         connect(item, &QAction::triggered, this, [this, item] { DialEntry(item); });
         EntryMenuItems.push_back(item);
-        FrmOptions->CbxConnections->setCurrentIndex(0);
     }
 }
 
 void TFrmMain::DialEntry(QAction* sender)
 {
-    QComboBox* entries = FrmOptions->CbxConnections;
-    LastDialIndex = sender ? entries->findText(sender->text(), Qt::MatchFixedString) : LastDialIndex;
-    if (LastDialIndex < 0 || LastDialIndex >= entries->count()) return;
+    LastDialIndex = sender ? connectionIndex(sender->text()) : LastDialIndex;
+    if (LastDialIndex < 0 || LastDialIndex >= int(m_options.connections.size())) return;
     readKeyringPasswords();
-    const auto p = entries->itemData(LastDialIndex).value<TConnectionProfile>();
-    m_dialUp->dial(entries->itemText(LastDialIndex).left(256), p.UserId.left(256), p.Password.left(256));
+    const ConnectionEntry& e = m_options.connections[size_t(LastDialIndex)];
+    m_dialUp->dial(e.name.left(256), e.profile.UserId.left(256), e.profile.Password.left(256));
 }

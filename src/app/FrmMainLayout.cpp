@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "log/LogFileList.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 
 namespace {
@@ -29,9 +30,7 @@ QFont arial(int pixels, bool bold = false)
 QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QString& text,
               const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(geometry);
+    auto* l = forms::named(forms::label(parent, text), name, geometry);
     l->setFont(font);
     l->setAlignment(align);
     // Labels are opaque in the panel's colour, so the captions "DM" and "Einh."

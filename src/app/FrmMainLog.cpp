@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "config/FrmOptions.h"
 #include "dialup/FrmQryName.h"
 #include "log/FrmLog.h"
 #include "log/FrmNewFile.h"
@@ -19,7 +18,6 @@
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "platform/AppPaths.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/SignalPlayer.h"
 #include "shell/TrayIcon.h"
@@ -75,9 +73,7 @@ void TFrmMain::PrepareLogFile(const QString& path)
 
     const LogFolderListing listing = listLogFiles(apppaths::programFolder());
     m_logFileList->rebuild(listing.sorted, apppaths::fileName(path));
-    FrmOptions->CbxLogdatei->clear();
-    FrmOptions->CbxLogdatei->addItem(profile::MenuChoice);
-    FrmOptions->CbxLogdatei->addItems(listing.searchOrder);
+    m_logFileChoices = listing.searchOrder;
 
     if (!created || !Call.LogEnabled) return;
     if (!QFileInfo(apppaths::changeFileExt(path, QStringLiteral(".ERR"))).isFile()) return;
@@ -122,7 +118,7 @@ void TFrmMain::MnuLogDateiClick()
     setup.iniFileName = IniFileName;
     setup.logEnabled = Call.LogEnabled;
     setup.online = Call.Online;
-    setup.gridHeight = FrmOptions->EdtGridHeight->text();
+    setup.gridHeight = m_options.gridHeight;
     setup.cityPlusQuota = CityPlusQuota;
     setup.cityPlusUsed = Call.CityPlusUsed;
     setup.cityPlusTicked = MnuCityPlus->isChecked();

@@ -27,11 +27,11 @@ void TFrmMain::Timer1Timer()
     const TickDepth depth(m_tickDepth);
     if (!m_meter.online()) {
         // A call started by a tick nested in the poll's modal window is not started twice.
-        if (callOptions().monitorConnections && CheckConnection() && !m_meter.online()) ToggleCall();
+        if (m_options.monitorConnections && CheckConnection() && !m_meter.online()) ToggleCall();
         return;
     }
 
-    const CallEffects effects = m_meter.tick(callOptions(), Clock::instance().now());
+    const CallEffects effects = m_meter.tick(m_options, Clock::instance().now());
     drawCall();
     carryOut(effects);
 
@@ -40,7 +40,7 @@ void TFrmMain::Timer1Timer()
     // stopped it and started the next: that one is not this tick's to stop.
     const int call = m_meter.callNumber();
     if (CheckConnection() || !m_meter.online() || m_meter.callNumber() != call) return;
-    const CallEffects ended = m_meter.connectionGone(callOptions(), Clock::instance().now());
+    const CallEffects ended = m_meter.connectionGone(m_options, Clock::instance().now());
     drawCall();
     drawCallMenus(false);
     carryOut(ended);

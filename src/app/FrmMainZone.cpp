@@ -8,8 +8,10 @@
 
 void TFrmMain::MnuCityZoneClick(QAction* item)
 {
-    for (int z = tzCity; z <= tzTOnline; ++z)
+    for (int z = tzCity; z <= tzTOnline; ++z) {
         zoneItem(TTariffZone(z))->setChecked(zoneItem(TTariffZone(z)) == item);
+        if (zoneItem(TTariffZone(z)) == item) m_options.zone = TTariffZone(z);
+    }
     MnuService->menuAction()->setChecked(!zoneItem(tzCity)->isChecked() &&
                                          !zoneItem(tzRegion50)->isChecked() &&
                                          !zoneItem(tzRegion200)->isChecked());
@@ -18,6 +20,10 @@ void TFrmMain::MnuCityZoneClick(QAction* item)
 void TFrmMain::MnuMondscheinClick(QAction* item)
 {
     item->setChecked(!item->isChecked());
+    // Only the clicked choice: a tick a profile set for one call is not the user's.
+    if (item == MnuCityWeekend) m_options.cityWeekend = item->isChecked();
+    if (item == MnuCityPlus) m_options.cityPlus = item->isChecked();
+    if (item == MnuBuendelung) m_options.bundling = item->isChecked();
     MnuSonder->menuAction()->setChecked(MnuCityWeekend->isChecked() || MnuCityPlus->isChecked() ||
                                         MnuBuendelung->isChecked());
 }

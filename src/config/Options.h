@@ -50,10 +50,10 @@ struct Options
     bool bundling = false;     // Buendelung
 
     // --- CityPlus accounting (section "CityPlus") ---
-    int cityPlusUsed = 0;                        // Verbraucht
-    QDate cityPlusDate;                          // Datum: the day of the last save
-    QString cityPlusStartDay = QStringLiteral("1");  // StartTag, 1 to 31
-    QString cityPlusUnits = QStringLiteral("400");   // Einheiten, 1 to 800
+    int cityPlusUsed = 0;                           // Verbraucht
+    QDate cityPlusDate;                             // Datum: the day of the last save
+    QString cityPlusStartDay = QStringLiteral("1"); // StartTag, 1 to 31
+    QString cityPlusUnits = QStringLiteral("400");  // Einheiten, 1 to 800
 
     // --- the tariff overview ---
     int chartMode = 0; // DarstArt: 0 seconds per unit, 1 DM per minute, 2 DM per hour
@@ -80,12 +80,12 @@ struct Options
     QString warnOnlineTime = QStringLiteral("01:00:00"); // WarnZeitDM: "hh:mm:ss"
 
     // --- dial-up networking ---
-    bool monitorConnections = true;     // Automatik
-    bool autoMaxMin = false;            // AutoMaxMin
-    bool closeAfterConnection = false;  // AutoBeenden
-    bool redial = false;                // WahlWdh
+    bool monitorConnections = true;                // Automatik
+    bool autoMaxMin = false;                       // AutoMaxMin
+    bool closeAfterConnection = false;             // AutoBeenden
+    bool redial = false;                           // WahlWdh
     QString redialInterval = QStringLiteral("30"); // WahlWdhInt, seconds
-    bool showDialErrors = true;         // FehlerZeigen
+    bool showDialErrors = true;                    // FehlerZeigen
     // The entries in the order the dial-up service lists them, one section each.
     std::vector<ConnectionEntry> connections;
     // PasswortSchluessel: the key of the passwords' scrambled form in the file.

@@ -9,6 +9,5 @@ target_sources(taktomat_core PRIVATE
 target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrmOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmOptionsConnections.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SettingsBinder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Signals.cpp
 )

@@ -4,11 +4,10 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 
+#include "dialup/NetworkManagerNames.h"
+
 namespace {
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kAgentManagerPath = QStringLiteral("/org/freedesktop/NetworkManager/AgentManager");
-const QString kAgentManagerInterface = QStringLiteral("org.freedesktop.NetworkManager.AgentManager");
-const QString kAgentPath = QStringLiteral("/org/freedesktop/NetworkManager/SecretAgent");
+using namespace networkmanager;
 const QString kAgentIdentifier = QStringLiteral("de.taktomat.dialup");
 const QString kErrorPrefix = QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.");
 

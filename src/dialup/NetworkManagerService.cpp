@@ -15,17 +15,10 @@
 
 #include "dialup/DialUpErrors.h"
 #include "dialup/DialUpServiceFactory.h"
+#include "dialup/NetworkManagerNames.h"
 
 namespace {
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
-const QString kSettingsInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
-const QString kProfileInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection");
-const QString kActiveInterface = QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
-const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+using namespace networkmanager;
 
 // Calls that must wait (start-up, a dial) give up after this many milliseconds,
 // so a hanging NetworkManager cannot freeze the window for long.

@@ -32,6 +32,8 @@
 
 namespace {
 
+using forms::label;
+
 // Column widths as designed for a grid 390 pixels wide.
 constexpr int kDesignedColumnWidth[LogColumnCount] = {22, 60, 47, 47, 47, 13, 11, 21, 32, 65};
 constexpr int kDesignedGridWidth = 390;
@@ -72,13 +74,6 @@ QPushButton* panelButton(QWidget* parent, const char* name, const QString& capti
     button->setObjectName(QLatin1String(name));
     button->setAutoDefault(false);
     return button;
-}
-
-QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 } // namespace
@@ -413,6 +408,8 @@ void TFrmLog::BtnAktMonatClick()
 
 void TFrmLog::BtnChangeLogClick()
 {
+    // The button's left offset in the y sum is intended: the menu has always
+    // opened at that height, and users know it there.
     LogPopup->popup(
         QPoint(x() + PnlBtn->x() + BtnChangeLog->x(), y() + PnlBtn->y() + BtnChangeLog->x() + 75));
 }

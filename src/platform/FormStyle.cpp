@@ -1,11 +1,28 @@
 #include "platform/FormStyle.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 
 namespace forms {
+
+QLabel* label(QWidget* parent, const QString& text, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    if (name) named(l, name);
+    return l;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+}
 
 QFont dialogFont()
 {

@@ -1,13 +1,37 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
+#include <QString>
 
+class QColor;
 class QDialog;
+class QLabel;
 class QPushButton;
 class QWidget;
 
-// What the program's dialogs share in their looks.
+// What the program's forms share in their looks and in how they are built.
 namespace forms {
+
+// Gives a control the object name that tests find it by, and returns it.
+template <typename T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// The same, placed at a fixed geometry in its parent.
+template <typename T> T* named(T* widget, const char* name, const QRect& geometry)
+{
+    named(widget, name)->setGeometry(geometry);
+    return widget;
+}
+
+// A label with the text in the parent; named when a name is given.
+QLabel* label(QWidget* parent, const QString& text, const char* name = nullptr);
+
+// Colours a label's text and leaves the rest of its palette as it is.
+void setTextColor(QLabel* label, const QColor& color);
 
 // The small font the dialogs were designed with: Arial at 11 pixels (its
 // metric-compatible stand-in keeps labels as wide as designed).

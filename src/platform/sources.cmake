@@ -7,7 +7,6 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TextCodec.cpp
 )
 target_sources(taktomat_gui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DeferredLineEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp

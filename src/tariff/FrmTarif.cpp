@@ -17,12 +17,7 @@
 
 namespace {
 
-template <typename T> T* named(T* widget, const char* name, const QRect& geometry)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
+using forms::named;
 
 constexpr int kChartLeft = 23;
 constexpr int kChartTop = 131;

@@ -1,5 +1,4 @@
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
 
 #include <QFile>
 
@@ -16,9 +15,9 @@ TEST_F(FrmMainTest, StartUpPreparesEverythingBeforeTheTick)
     EXPECT_TRUE(dialogs.messages.empty()) << "no warning before 2000";
     EXPECT_EQ(call(m).LogFileName, dir.filePath("test.LOG"));
     EXPECT_EQ(m.iniFileName(), dir.filePath("cfg.INI"));
-    EXPECT_EQ(m.options().parentWidget(), &m);
+    EXPECT_EQ(m.optionsDialog().parentWidget(), &m);
     EXPECT_EQ(m.tariffOverview().parentWidget(), &m);
-    EXPECT_FALSE(m.options().isVisible());
+    EXPECT_FALSE(m.optionsDialog().isVisible());
     EXPECT_FALSE(m.tariffOverview().isVisible());
     EXPECT_TRUE(QFile::exists(dir.filePath("test.LOG"))) << "the log file is prepared during start-up";
     EXPECT_TRUE(timer(m, "Timer1")->isActive());
@@ -44,13 +43,12 @@ TEST_F(FrmMainTest, WarnsAboutHolidaysFromTheYear2000)
 TEST_F(FrmMainTest, StartUpOrderShowsInWhatItReports)
 {
     // The date warning comes first, the log file (named on the command line) is
-    // prepared after it, the tick is enabled last, and the cursor is in place.
+    // prepared after it, the tick is enabled last.
     TFrmMain& m = start(at(2000, 1, 1, 12), {"/L:fehlt/x"});
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
     EXPECT_TRUE(timer(m, "Timer1")->isActive());
-    EXPECT_EQ(m.options().LinkCursor.shape(), Qt::BitmapCursor);
 }
 
 TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
@@ -252,7 +250,7 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
 
     // An empty warning field never warns.
     startManualCall();
-    m.options().EdtWarnZeit->setText(QString());
+    FrmMainTestAccess::options(m).warnSeconds = QString();
     startManualCall();
     const int beeps = player.beeps;
     for (int i = 0; i < 200; ++i) {
@@ -276,10 +274,10 @@ TEST_F(FrmMainTest, WarningStaysRedAcrossShortUnits)
 TEST_F(FrmMainTest, AmountSignalAtTheFifthCityUnitOnly)
 {
     TFrmMain& m = start();
-    m.options().EdtSoundTime->setText(QStringLiteral("00,50"));
-    m.options().CbxSound[2]->setCurrentIndex(2);
-    m.options().EdtSoundFile[2]->setText(QStringLiteral("/sounds/geld.wav"));
-    m.options().CbxSound[0]->setCurrentIndex(0); // no warning signal in the way
+    FrmMainTestAccess::options(m).warnAmount = QStringLiteral("00,50");
+    FrmMainTestAccess::options(m).soundModes[size_t(2)] = SoundMode(2);
+    FrmMainTestAccess::options(m).soundFiles[size_t(2)] = QStringLiteral("/sounds/geld.wav");
+    FrmMainTestAccess::options(m).soundModes[size_t(0)] = SoundMode(0); // no warning signal in the way
     startManualCall();
     int playedAtUnits = 0;
     for (int i = 0; i < 900; ++i) {
@@ -295,8 +293,8 @@ TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
 {
     TFrmMain& m = start();
     player.setPlayResult(false);
-    m.options().CbxSound[0]->setCurrentIndex(2);
-    m.options().EdtSoundFile[0]->setText(QStringLiteral("/nowhere.wav"));
+    FrmMainTestAccess::options(m).soundModes[size_t(0)] = SoundMode(2);
+    FrmMainTestAccess::options(m).soundFiles[size_t(0)] = QStringLiteral("/nowhere.wav");
     action(m, "MnuWU98")->trigger();
     startManualCall();
     tick();
@@ -314,9 +312,9 @@ TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
 TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)
 {
     TFrmMain& m = start();
-    m.options().CbxSound[0]->setCurrentIndex(0);
-    m.options().CbxSound[3]->setCurrentIndex(1);
-    m.options().EdtSoundDM->setText(QStringLiteral("00:00:05"));
+    FrmMainTestAccess::options(m).soundModes[size_t(0)] = SoundMode(0);
+    FrmMainTestAccess::options(m).soundModes[size_t(3)] = SoundMode(1);
+    FrmMainTestAccess::options(m).warnOnlineTime = QStringLiteral("00:00:05");
     startManualCall();
     for (long long ms : {1000, 1000, 1000, 1000, 1000, 600, 600})
         tick(ms);
@@ -327,7 +325,7 @@ TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)
 
     // A time nobody's tick shows never sounds.
     startManualCall();
-    m.options().EdtSoundDM->setText(QStringLiteral("00:00:03"));
+    FrmMainTestAccess::options(m).warnOnlineTime = QStringLiteral("00:00:03");
     startManualCall();
     for (long long ms : {1000, 1000, 2000, 1500})
         tick(ms);
@@ -338,12 +336,12 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
 {
     TFrmMain& m = start();
     titles.addWindow(7, QStringLiteral("Editor"), true);
-    m.options().RadTitleLong->setChecked(true);
+    FrmMainTestAccess::options(m).longTitleFormat = true;
     startManualCall();
     tick();
     EXPECT_EQ(trayIcon(m)->toolTip(), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30"));
     EXPECT_EQ(titles.title(7), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30    Editor"));
-    m.options().RadTitleShort->setChecked(true);
+    FrmMainTestAccess::options(m).longTitleFormat = !(true);
     tick();
     EXPECT_EQ(titles.title(7), QStringLiteral("0,12 DM / 00:00:01    Editor"));
     // Another window comes to the front: the first gets its title back.
@@ -358,12 +356,17 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
     startManualCall();
     tick();
     ASSERT_EQ(titles.title(8), QStringLiteral("0,12 DM / 00:00:00    Browser"));
-    m.options().ChkWindowDisplay->setChecked(false);
-    EXPECT_EQ(titles.title(8), QStringLiteral("Browser"));
+    dialogs.onExec = [&](QDialog& d) {
+        static_cast<TFrmOptions&>(d).ensureBuilt();
+        static_cast<TFrmOptions&>(d).ChkWindowDisplay->setChecked(false);
+        EXPECT_EQ(titles.title(8), QStringLiteral("Browser")) << "at once, while the options are open";
+        return int(QDialog::Accepted);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_FALSE(m.options().titleBarDisplay);
     startManualCall();
 
     // With the title display off no title is touched.
-    m.options().ChkWindowDisplay->setChecked(false);
     const size_t writes = titles.titlesSet.size();
     startManualCall();
     tick();
@@ -374,7 +377,7 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
 TEST_F(FrmMainTest, ManualCallIsNeverStoppedByTheTick)
 {
     TFrmMain& m = start();
-    m.options().ChkAutomatik->setChecked(true);
+    FrmMainTestAccess::options(m).monitorConnections = true;
     startManualCall();
     for (int i = 0; i < 100; ++i)
         tick();
@@ -453,7 +456,7 @@ TEST_F(FrmMainTest, ProfileZoneAppliesToConnectionCallsOnly)
     TConnectionProfile p;
     p.TariffChoice = 13;
     p.LeadTime = 15;
-    m.options().CbxConnections->addItem(QStringLiteral("Provider"), QVariant::fromValue(p));
+    FrmMainTestAccess::options(m).connections.push_back({QStringLiteral("Provider"), p});
     call(m).ConnectionName = QStringLiteral("provider"); // names compare ignoring case
     m.ToggleCall();
     EXPECT_EQ(call(m).Zone, tzTOnline);

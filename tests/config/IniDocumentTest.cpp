@@ -87,6 +87,7 @@ std::vector<Op> saveLikeOps(int round)
 {
     std::vector<Op> ops;
     for (const settings::Setting& s : settings::table()) {
+        if (s.write == settings::Write::Never) continue;
         if (!s.section) {
             for (const char* entry : {"T-Online", "Konfiguration", "Mein ]Provider"}) {
                 const QString section = settings::profileSection(entry);

@@ -8,7 +8,6 @@
 #include "log/LogLine.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
 
 namespace {
 
@@ -45,8 +44,9 @@ protected:
     void soundSignals()
     {
         for (int i : {1, 4}) {
-            main->options().CbxSound[i]->setCurrentIndex(2);
-            main->options().EdtSoundFile[i]->setText(QStringLiteral("signal%1.wav").arg(i + 1));
+            FrmMainTestAccess::options(*main).soundModes[size_t(i)] = SoundMode(2);
+            FrmMainTestAccess::options(*main).soundFiles[size_t(i)] =
+                QStringLiteral("signal%1.wav").arg(i + 1);
         }
     }
     QStringList signalsPlayed() const
@@ -73,14 +73,22 @@ protected:
 TEST_F(FrmMainDialUpTest, TheEntriesAreListedWithEmptyProfilesAndADialMenu)
 {
     TFrmMain& m = start();
-    QComboBox* list = m.options().CbxConnections;
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->itemText(0), QStringLiteral("T-Online"));
-    EXPECT_EQ(list->itemText(2), QStringLiteral("Besetzt"));
-    EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(list->itemData(1).value<TConnectionProfile>(), TConnectionProfile());
-    EXPECT_TRUE(m.options().TabConnections->isEnabled());
-    EXPECT_TRUE(m.options().ChkAutomatik->isEnabled());
+    const std::vector<ConnectionEntry>& list = m.options().connections;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, QStringLiteral("T-Online"));
+    EXPECT_EQ(list[2].name, QStringLiteral("Besetzt"));
+    EXPECT_EQ(list[1].profile, TConnectionProfile());
+    TFrmOptions& d = m.optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.show();
+        EXPECT_TRUE(d.TabConnections->isEnabled());
+        EXPECT_TRUE(d.ChkAutomatik->isEnabled());
+        EXPECT_EQ(d.CbxConnections->count(), 3);
+        EXPECT_EQ(d.CbxConnections->currentIndex(), 0);
+        d.hide();
+        return int(QDialog::Rejected);
+    };
+    m.MnuKonfigurierenClick();
 
     ASSERT_NE(connectItem(), nullptr);
     EXPECT_EQ(connectItem()->text(), QStringLiteral("Verbinden"));
@@ -99,17 +107,22 @@ TEST_F(FrmMainDialUpTest, WithoutEntriesOrWithoutServiceNothingIsOffered)
     FakeDialUpService fake;
     dialUp = &fake; // an empty phone book
     TFrmMain& m = start();
-    EXPECT_EQ(m.options().CbxConnections->count(), 0);
+    EXPECT_TRUE(m.options().connections.empty());
     EXPECT_EQ(connectItem(), nullptr);
-    EXPECT_FALSE(m.options().TabConnections->isEnabled());
-    EXPECT_TRUE(m.options().ChkAutomatik->isChecked());
+    TFrmOptions& d = m.optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.ensureBuilt();
+        EXPECT_FALSE(d.TabConnections->isEnabled());
+        return int(QDialog::Rejected);
+    };
+    m.MnuKonfigurierenClick();
+    EXPECT_TRUE(m.options().monitorConnections);
     main.reset();
 
     fake.phoneBook.reset(); // dial-up networking unavailable: nothing to watch
     TFrmMain& n = start();
     EXPECT_EQ(connectItem(), nullptr);
-    EXPECT_FALSE(n.options().ChkAutomatik->isChecked());
-    EXPECT_FALSE(n.options().ChkAutomatik->isEnabled());
+    EXPECT_FALSE(n.options().monitorConnections);
     fake.add(QStringLiteral("T-Online"), true);
     tick();
     tick();
@@ -201,7 +214,7 @@ TEST_F(FrmMainDialUpTest, WithMonitoringOffConnectionsAreNotLookedAt)
     ASSERT_EQ(sim({"up", "T-Online"}), 0);
     TFrmMain& m = start();
     soundSignals();
-    m.options().ChkAutomatik->setChecked(false);
+    FrmMainTestAccess::options(m).monitorConnections = false;
     const QString caption = label(m, "LblTaktomat")->text();
     for (int i = 0; i < 3; ++i)
         tick();
@@ -218,13 +231,13 @@ TEST_F(FrmMainDialUpTest, NoDiallingDuringAManualCallWhateverMonitoringSays)
     action(m, "MnuManuellStarten")->trigger();
     ASSERT_TRUE(call(m).ManualCall);
     EXPECT_FALSE(connectItem()->isEnabled());
-    // Cancel in the options reads the box back, which runs its reaction too.
-    m.options().ChkAutomatik->setChecked(false);
-    m.options().ChkAutomatik->setChecked(true);
+    // Cancel in the options reads the setting back, which runs its reaction too.
+    m.LoadSettings(false);
     EXPECT_FALSE(connectItem()->isEnabled());
     action(m, "MnuManuellStarten")->trigger();
     EXPECT_TRUE(connectItem()->isEnabled());
-    m.options().ChkAutomatik->setChecked(false);
+    FrmMainTestAccess::options(m).monitorConnections = false;
+    m.monitoringChanged(false);
     EXPECT_FALSE(connectItem()->isEnabled());
     // Without monitoring a dialled connection would go unmetered.
     action(m, "MnuManuellStarten")->trigger();
@@ -240,8 +253,8 @@ TEST_F(FrmMainDialUpTest, AFailedAttemptIsHungUpAndReportedWhenWanted)
         player.played.clear();
         TFrmMain& m = start();
         soundSignals();
-        m.options().ChkShowError->setChecked(showError);
-        m.options().ChkRedial->setChecked(false); // without redial the attempt is given up
+        FrmMainTestAccess::options(m).showDialErrors = showError;
+        FrmMainTestAccess::options(m).redial = false; // without redial the attempt is given up
         service.dial(QStringLiteral("Besetzt"), {}, {});
         tick();
         EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Verbinde..."));
@@ -290,7 +303,7 @@ TEST_F(FrmMainDialUpTest, TheEndSignalFollowsOnlyALogin)
 TEST_F(FrmMainDialUpTest, TheWindowIsRestoredAndHiddenOnceWithTheConnection)
 {
     TFrmMain& m = start();
-    m.options().ChkAutoMaxMin->setChecked(true);
+    FrmMainTestAccess::options(m).autoMaxMin = true;
     m.show();
     m.MnuMinimierenClick();
     ASSERT_TRUE(m.mainHidden());
@@ -327,7 +340,7 @@ TEST_F(FrmMainDialUpTest, AManualCallIsNotEndedByTheMonitor)
 TEST_F(FrmMainDialUpTest, TheProgramClosesAfterTheConnectionWhenAsked)
 {
     TFrmMain& m = start();
-    m.options().ChkBeenden->setChecked(true);
+    FrmMainTestAccess::options(m).closeAfterConnection = true;
     m.show();
     ASSERT_EQ(sim({"up", "T-Online"}), 0);
     tick();
@@ -377,12 +390,9 @@ TEST_F(FrmMainDialUpTest, UnlimitedUnitFollowsTheZoneOfTheConnection)
         ASSERT_EQ(sim({"init"}), 0);
         ASSERT_EQ(sim({"up", "T-Online"}), 0);
         TFrmMain& m = start();
-        QComboBox* entries = m.options().CbxConnections;
-        const int index = entries->findText(QStringLiteral("T-Online"));
-        ASSERT_GE(index, 0);
-        TConnectionProfile p = entries->itemData(index).value<TConnectionProfile>();
-        p.TariffChoice = c.profileTariff;
-        entries->setItemData(index, QVariant::fromValue(p));
+        ConnectionEntry* e = FrmMainTestAccess::options(m).connection(QStringLiteral("T-Online"));
+        ASSERT_NE(e, nullptr);
+        e->profile.TariffChoice = c.profileTariff;
         action(m, c.menuItem)->trigger();
         ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 5));
         ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:02:00"; }, 200));

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "dialup/NetworkManagerNames.h"
 #include "dialup/NetworkManagerSecretAgent.h"
 #include "support/Polling.h"
 
@@ -154,14 +155,12 @@ class NetworkManagerStandIn
 {
 public:
     static constexpr uint Activating = 1, Activated = 2, Deactivating = 3, Deactivated = 4;
-    static inline const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
+    static inline const QString& kService = networkmanager::kService;
     static inline const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
     static inline const QString kMain = QStringLiteral("/org/freedesktop");
-    static inline const QString kManager = QStringLiteral("/org/freedesktop/NetworkManager");
-    static inline const QString kAgentManager =
-        QStringLiteral("/org/freedesktop/NetworkManager/AgentManager");
-    static inline const QString kActiveInterface =
-        QStringLiteral("org.freedesktop.NetworkManager.Connection.Active");
+    static inline const QString& kManager = networkmanager::kManagerPath;
+    static inline const QString& kAgentManager = networkmanager::kAgentManagerPath;
+    static inline const QString& kActiveInterface = networkmanager::kActiveInterface;
 
     NetworkManagerStandIn()
     {
@@ -201,8 +200,8 @@ public:
     {
         extra[QStringLiteral("connection")].insert(QStringLiteral("id"), id);
         extra[QStringLiteral("connection")].insert(QStringLiteral("type"), type);
-        return call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
-                    QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+        return call(networkmanager::kSettingsPath,
+                    networkmanager::kSettingsInterface,
                     QStringLiteral("AddConnection"), {QVariant::fromValue(extra)})
             .value<QDBusObjectPath>()
             .path();
@@ -237,7 +236,7 @@ public:
     void failDevice(const QString& devicePath, uint reason)
     {
         call(devicePath, kMock, QStringLiteral("EmitSignal"),
-             {QStringLiteral("org.freedesktop.NetworkManager.Device"), QStringLiteral("StateChanged"),
+             {networkmanager::kDeviceInterface, QStringLiteral("StateChanged"),
               QStringLiteral("uuu"), QVariantList{120u, 40u, reason}});
     }
 
@@ -254,7 +253,7 @@ public:
 
     QStringList activeList()
     {
-        const QVariant v = call(kManager, QStringLiteral("org.freedesktop.DBus.Properties"),
+        const QVariant v = call(kManager, networkmanager::kPropertiesInterface,
                                 QStringLiteral("Get"), {kService, QStringLiteral("ActiveConnections")});
         QStringList paths;
         for (const QDBusObjectPath& p : qdbus_cast<QList<QDBusObjectPath>>(v.value<QDBusVariant>().variant()))
@@ -267,7 +266,7 @@ public:
     // bus name, with the profile's settings.
     void addAgentManager()
     {
-        const QString iface = QStringLiteral("org.freedesktop.NetworkManager.AgentManager");
+        const QString iface = networkmanager::kAgentManagerInterface;
         const QList<MockMethod> methods = {
             {QStringLiteral("Register"), QStringLiteral("s"), QString(), QString()},
             {QStringLiteral("RegisterWithCapabilities"), QStringLiteral("su"), QString(), QString()},
@@ -290,7 +289,7 @@ public:
                               uint flags = 0x5)
     {
         QDBusMessage m = QDBusMessage::createMethodCall(
-            kService, kAgentManager, QStringLiteral("org.freedesktop.NetworkManager.AgentManager"),
+            kService, kAgentManager, networkmanager::kAgentManagerInterface,
             QStringLiteral("AskAgent"));
         m << agentName << QVariant::fromValue(QDBusObjectPath(profilePath)) << setting << flags;
         return bus().asyncCall(m, 10000);
@@ -345,7 +344,7 @@ public:
     NmSettings settingsOf(const QString& profilePath)
     {
         return qdbus_cast<NmSettings>(
-            call(profilePath, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+            call(profilePath, networkmanager::kProfileInterface,
                  QStringLiteral("GetSettings"), {}));
     }
 

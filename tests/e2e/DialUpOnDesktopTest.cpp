@@ -2,10 +2,8 @@
 // taktomat-dialsim as another program's connection would be.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include "e2e/DesktopTest.h"
+#include "e2e/DialSimDesktopTest.h"
 #include "e2e/LogLineParsing.h"
 #include "support/Polling.h"
 #include "log/LogLine.h"
@@ -16,21 +14,8 @@ namespace {
 const QString kLog = QStringLiteral("taktomat.LOG");
 const QString kInterim = QStringLiteral("taktomat.ERR");
 
-class DialUpOnDesktop : public DesktopTest
+class DialUpOnDesktop : public DialSimDesktopTest
 {
-protected:
-    // Runs taktomat-dialsim on the test's state file; its output on failure goes to why.
-    int dialsim(const QStringList& verb, QString* why)
-    {
-        QProcess p;
-        p.start(QStringLiteral(DIALSIM_BINARY), QStringList{simFile} + verb);
-        if (!p.waitForFinished(10000)) return -1;
-        *why = QString::fromUtf8(p.readAllStandardError());
-        return p.exitCode();
-    }
-
-    QTemporaryDir simDir;
-    QString simFile = simDir.filePath(QStringLiteral("dialup.sim"));
 };
 
 TEST_F(DialUpOnDesktop, AConnectionFromOutsideIsMeteredAndLoggedWithItsName)
@@ -38,7 +23,7 @@ TEST_F(DialUpOnDesktop, AConnectionFromOutsideIsMeteredAndLoggedWithItsName)
     QString why;
     ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
     RunningProgram::Setup setup;
-    setup.dialUp = QStringLiteral("sim:") + simFile;
+    setup.dialUp = dialUp();
     ASSERT_NO_FATAL_FAILURE(startProgram(setup));
     ASSERT_FALSE(program->exists(kInterim));
 

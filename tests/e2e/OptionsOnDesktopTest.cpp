@@ -4,11 +4,9 @@
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
-#include "e2e/DesktopTest.h"
+#include "e2e/DialSimDesktopTest.h"
 #include "support/Polling.h"
 #include "e2e/ScreenGrab.h"
 
@@ -18,18 +16,17 @@ namespace {
 const QString kTitle = QStringLiteral("Info/Optionen");
 const QString kIni = QStringLiteral("taktomat.INI");
 
-class OptionsOnDesktop : public DesktopTest
+class OptionsOnDesktop : public DialSimDesktopTest
 {
 protected:
     void SetUp() override
     {
-        DesktopTest::SetUp();
+        DialSimDesktopTest::SetUp();
         if (IsSkipped()) return;
         // A phone book, so the dial-up page is in use.
-        QProcess init;
-        init.start(QStringLiteral(DIALSIM_BINARY), {simFile, QStringLiteral("init")});
-        ASSERT_TRUE(init.waitForFinished(10000) && init.exitCode() == 0);
-        setup.dialUp = QStringLiteral("sim:") + simFile;
+        QString why;
+        ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
+        setup.dialUp = dialUp();
     }
 
     XWindowId waitForOptions()
@@ -71,8 +68,6 @@ protected:
             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + keys);
     }
 
-    QTemporaryDir simDir;
-    QString simFile = simDir.filePath(QStringLiteral("dialup.sim"));
     RunningProgram::Setup setup;
 };
 

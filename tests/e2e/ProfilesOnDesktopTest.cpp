@@ -8,12 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include "config/ConnectionProfile.h"
-#include "e2e/DesktopTest.h"
+#include "e2e/DialSimDesktopTest.h"
 #include "e2e/ScreenGrab.h"
 #include "log/LogLine.h"
 #include "support/Polling.h"
@@ -25,25 +23,16 @@ using namespace std::chrono_literals;
 
 const QString kIni = QStringLiteral("taktomat.INI");
 
-class ProfilesOnDesktop : public DesktopTest
+class ProfilesOnDesktop : public DialSimDesktopTest
 {
 protected:
     void SetUp() override
     {
-        DesktopTest::SetUp();
+        DialSimDesktopTest::SetUp();
         if (IsSkipped()) return;
         QString why;
         ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
-        setup.dialUp = QStringLiteral("sim:") + simFile;
-    }
-
-    int dialsim(const QStringList& verb, QString* out)
-    {
-        QProcess p;
-        p.start(QStringLiteral(DIALSIM_BINARY), QStringList{simFile} + verb);
-        if (!p.waitForFinished(10000)) return -1;
-        *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
+        setup.dialUp = dialUp();
     }
     // The simulated service's connections, as taktomat-dialsim lists them.
     QString listed()
@@ -97,8 +86,6 @@ protected:
         EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
     }
 
-    QTemporaryDir simDir;
-    QString simFile = simDir.filePath(QStringLiteral("dialup.sim"));
     RunningProgram::Setup setup;
 };
 

@@ -1,7 +1,4 @@
 #include <algorithm>
-#include <csignal>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +31,7 @@
 #include "support/FakeDialogs.h"
 #pragma GCC diagnostic pop
 #include "support/FakePrintSpooler.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -359,15 +357,11 @@ TEST_F(FrmLogTest, AFailedDeletionClosesTheViewerAndStopsLogging)
     ASSERT_TRUE(viewer->isVisible());
     viewer->SelectRows(1, 1);
     dialogs.confirmAnswers = {true};
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    child<QPushButton>("BtnLoesch")->click();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        child<QPushButton>("BtnLoesch")->click();
+    }
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Logdatei konnte nicht gelöscht werden!");
     EXPECT_FALSE(viewer->logEnabled());

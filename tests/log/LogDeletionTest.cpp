@@ -1,6 +1,3 @@
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +10,7 @@
 #include "log/LogLine.h"
 #include "log/LogTable.h"
 #include "log/QStringPrinter.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -159,15 +157,12 @@ TEST_F(LogDeletionTest, AFailedWriteLeavesTheLogAsItWas)
     write(entries(200));
     const LogTable loaded = *LogTable::load(log());
     // A file size limit makes the write of the new copy fail, also for root.
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const DeletionResult result = deleteLogRows(log(), loaded, 1, 1);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    DeletionResult result = DeletionResult::NotStarted;
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        result = deleteLogRows(log(), loaded, 1, 1);
+    }
     EXPECT_EQ(result, DeletionResult::CopyFailed);
     EXPECT_EQ(read(), entries(200));
     EXPECT_EQ(folder(), QStringList{"taktomat.LOG"});
