@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
 #include "config/IniDocument.h"
 #include "config/IniFile.h"
 #include "platform/AppPaths.h"
@@ -68,8 +69,6 @@ public:
             names.append(entryName(i));
         m_service.phoneBook = names;
         FrmMainStart start;
-        start.tray = &tray;
-        start.dialUp = &m_service;
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop();
         auto* entries = control<QComboBox>(*main, "CbxConnections");
@@ -91,6 +90,7 @@ public:
 private:
     QTemporaryDir m_dir;
     FakeDialUpService m_service;
+    DialUpService::Replacement m_installed{m_service};
 };
 
 void BM_LoadSettingsFull(benchmark::State& state)
@@ -180,12 +180,8 @@ bool writeFiles(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--write-files") == 0) return writeFiles(argv[2]) ? 0 : 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

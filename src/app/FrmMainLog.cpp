@@ -68,6 +68,8 @@ void TFrmMain::PrepareLogFile()
 
 void TFrmMain::PrepareLogFile(const QString& path)
 {
+    // An update cut off by a kill or a power cut may have left files beside it.
+    removeLogLeftovers(path);
     const bool created = createLogFileIfMissing(path);
     if (!created) logFailure(QStringLiteral("Fehler beim Anlegen der Logdatei!"));
 

@@ -5,11 +5,14 @@
 #include <QIcon>
 #include <QString>
 
+#include "platform/Replaceable.h"
+
 class QSystemTrayIcon;
 
 // The desktop side of the tray icon: shows, changes and removes the one icon,
-// and reports the mouse actions on it.
-class TrayBackend
+// and reports the mouse actions on it. Each tray icon makes its own real
+// backend unless a replacement is installed.
+class TrayBackend : public Replaceable<TrayBackend>
 {
 public:
     enum class Event

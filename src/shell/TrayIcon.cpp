@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QTimer>
 
-TTrayIcon::TTrayIcon(QObject* parent, TrayBackend* backend) : QObject(parent), m_backend(backend)
+TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent), m_backend(TrayBackend::replacement())
 {
     if (!m_backend) {
         m_ownBackend = std::make_unique<QtTrayBackend>();

@@ -7,4 +7,5 @@ target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TrayIcon.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TitleBarDisplay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TerminationSignals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DisplayPlatform.cpp
 )

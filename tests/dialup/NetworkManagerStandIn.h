@@ -305,6 +305,35 @@ public:
                              "[], args[0], args[2], 'Dial', dbus.UInt32(1)))")});
     }
 
+    // AddAndActivateConnection2 as NetworkManager 1.16 and later have it: the
+    // settings become a connection of their own that is left activating. Only a
+    // volatile one is taken, as the program always asks for one.
+    void activateCopies()
+    {
+        call(kManager, kMock, QStringLiteral("AddMethod"),
+             {kService, QStringLiteral("AddAndActivateConnection2"), QStringLiteral("a{sa{sv}}ooa{sv}"),
+              QStringLiteral("ooa{sv}"),
+              QStringLiteral("if args[3].get('persist') != 'volatile':\n"
+                             "    raise dbus.exceptions.DBusException('not volatile', "
+                             "name='org.freedesktop.NetworkManager.Failed')\n"
+                             "c = "
+                             "dbus.ObjectPath(objects['/org/freedesktop/NetworkManager/"
+                             "Settings'].SettingsAddConnection(args[0]))\n"
+                             "a = objects['/org/freedesktop'].AddActiveConnection([], c, '/', 'copy' + "
+                             "str(len(objects)), dbus.UInt32(1))\n"
+                             "ret = (c, dbus.ObjectPath(a), dbus.Dictionary({}, signature='sv'))\n")});
+    }
+
+    // The profile an active connection runs.
+    QString connectionOf(const QString& activePath)
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            kService, activePath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        m << kActiveInterface << QStringLiteral("Connection");
+        const QDBusMessage reply = bus().call(m, QDBus::Block, 10000);
+        return reply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    }
+
     // Makes ActivateConnection fail with the given D-Bus error, as NetworkManager
     // does when no device can carry the profile.
     void refuseActivation(const QString& errorName)
@@ -346,6 +375,13 @@ public:
         return qdbus_cast<NmSettings>(
             call(profilePath, networkmanager::kProfileInterface,
                  QStringLiteral("GetSettings"), {}));
+    }
+
+    NmSettings secretsOf(const QString& profilePath, const QString& setting)
+    {
+        return qdbus_cast<NmSettings>(
+            call(profilePath, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                 QStringLiteral("GetSecrets"), {setting}));
     }
 
     // A round trip the mock does not log: whatever this process sent it before

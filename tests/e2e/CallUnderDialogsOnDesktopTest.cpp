@@ -23,15 +23,6 @@ const QString kIni = QStringLiteral("taktomat.INI");
 class CallUnderDialogs : public DialSimDesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        DialSimDesktopTest::SetUp();
-        if (IsSkipped()) return;
-        QString why;
-        ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
-        setup.dialUp = dialUp();
-    }
-
     // Starts the program once to get its folder, puts the settings file there
     // and starts it again.
     void startWithIni(const QByteArray& ini)
@@ -69,8 +60,6 @@ protected:
         EXPECT_TRUE(parseLogLine(fields, &why)) << qPrintable(why) << ": " << qPrintable(line);
         EXPECT_EQ(splitLogLine(line).Verbindung, name) << qPrintable(line);
     }
-
-    RunningProgram::Setup setup;
 };
 
 TEST_F(CallUnderDialogs, TheCallIsMeteredAndStoppedUnderTheRedialCountdown)

@@ -19,16 +19,6 @@ const QString kIni = QStringLiteral("taktomat.INI");
 class OptionsOnDesktop : public DialSimDesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        DialSimDesktopTest::SetUp();
-        if (IsSkipped()) return;
-        // A phone book, so the dial-up page is in use.
-        QString why;
-        ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
-        setup.dialUp = dialUp();
-    }
-
     XWindowId waitForOptions()
     {
         XWindowId found = 0;
@@ -68,7 +58,6 @@ protected:
             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + keys);
     }
 
-    RunningProgram::Setup setup;
 };
 
 TEST_F(OptionsOnDesktop, ChangesOnEveryPageOutliveARestart)

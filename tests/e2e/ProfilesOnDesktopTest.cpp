@@ -26,14 +26,6 @@ const QString kIni = QStringLiteral("taktomat.INI");
 class ProfilesOnDesktop : public DialSimDesktopTest
 {
 protected:
-    void SetUp() override
-    {
-        DialSimDesktopTest::SetUp();
-        if (IsSkipped()) return;
-        QString why;
-        ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
-        setup.dialUp = dialUp();
-    }
     // The simulated service's connections, as taktomat-dialsim lists them.
     QString listed()
     {
@@ -86,7 +78,6 @@ protected:
         EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
     }
 
-    RunningProgram::Setup setup;
 };
 
 TEST_F(ProfilesOnDesktop, ABusyLineIsRedialledUntilCancelled)
