@@ -78,7 +78,7 @@ class CallMeter
 {
 public:
     const TCallState& call() const { return m_call; }
-    // The record for the window's own uses of it (file names, CityPlus count).
+    // The record itself, for tests that set up a call's state.
     TCallState& record() { return m_call; }
     const CallDisplay& display() const { return m_display; }
     const TariffDecision& tariff() const { return m_tariff; }

@@ -178,7 +178,7 @@ private:
     // --- state ---
     Options m_options;
     CallMeter m_meter;
-    TCallState& Call = m_meter.record();
+    const TCallState& Call = m_meter.call();
     CallDisplay m_drawn; // what the labels show now
     int m_tickDepth = 0; // ticks in progress: more than one under a modal window
     QString IniFileName;
