@@ -40,8 +40,11 @@ switches() {
 measure() {
   local name=$1; shift
   local home="$work/$name.$RANDOM"
-  mkdir -p "$home"
-  DISPLAY="$display" TAKTOMAT_HOME="$home" TAKTOMAT_DIALUP=none \
+  mkdir -p "$home" "$home.run"
+  chmod 700 "$home.run"
+  # A runtime folder of its own: the single-instance lock of another copy
+  # running on this machine would end this one at once.
+  DISPLAY="$display" TAKTOMAT_HOME="$home" XDG_RUNTIME_DIR="$home.run" TAKTOMAT_DIALUP=none \
     TAKTOMAT_CLOCK_START=1999-03-16T10:00:00 "$@" >/dev/null 2>&1 &
   child=$!
   # The main window, 202 x 51; the tray icon's window belongs to the process too.
