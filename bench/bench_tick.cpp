@@ -149,8 +149,13 @@ void BM_InterimFileWrite(benchmark::State& state)
     CallEffect interim;
     interim.kind = CallEffect::Kind::WriteInterim;
     interim.file = record.LogFileName;
-    interim.entry = {record.StartTime, QStringLiteral("00:00:01"), QStringLiteral("C"), QStringLiteral("V"), 1,
-                     QStringLiteral("0,12"), QString()};
+    interim.entry = {record.StartTime,
+                     QStringLiteral("00:00:01"),
+                     QStringLiteral("C"),
+                     QStringLiteral("V"),
+                     1,
+                     QStringLiteral("0,12"),
+                     QString()};
     for (auto _ : state)
         call.main->WriteLogEntry(interim);
     if (!FrmMainTestAccess::call(*call.main).LogEnabled)

@@ -29,8 +29,9 @@ int main(int argc, char** argv)
         label->setFont(font);
         label->setGeometry(35, 8, 51, 24);
         if (mode == "--tick") {
-            QObject::connect(&tick, &QTimer::timeout, label,
-                             [label] { label->setText(QTime::currentTime().toString(QStringLiteral("mm:ss"))); });
+            QObject::connect(&tick, &QTimer::timeout, label, [label] {
+                label->setText(QTime::currentTime().toString(QStringLiteral("mm:ss")));
+            });
             tick.start(1000);
         }
     }

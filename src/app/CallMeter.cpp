@@ -41,8 +41,13 @@ void CallMeter::addLogWrite(CallEffects& out, CallEffect::Kind kind)
 {
     CallEffect e = effect(kind);
     e.file = m_call.LogFileName;
-    e.entry = {m_call.StartTime, m_display.zeit, m_display.zone, m_display.tarif,
-               m_call.Units + m_call.CityPlusUnits, m_display.betrag, m_call.ConnectionName};
+    e.entry = {m_call.StartTime,
+               m_display.zeit,
+               m_display.zone,
+               m_display.tarif,
+               m_call.Units + m_call.CityPlusUnits,
+               m_display.betrag,
+               m_call.ConnectionName};
     add(out, std::move(e));
 }
 
@@ -201,7 +206,8 @@ void CallMeter::selectZone(const Options& options)
 {
     m_call.Zone = options.zone;
     if (const ConnectionEntry* e = options.connection(m_call.ConnectionName)) {
-        if (const std::optional<tariff::ProfileTariff> t = tariff::zoneFromProfileChoice(e->profile.TariffChoice)) {
+        if (const std::optional<tariff::ProfileTariff> t =
+                tariff::zoneFromProfileChoice(e->profile.TariffChoice)) {
             m_call.Zone = t->zone;
             if (t->cityPlus) m_cityPlusForCall = true;
         }

@@ -18,11 +18,11 @@
 // call. The window draws it whole after every step of the meter.
 struct CallDisplay
 {
-    QString zeit = QStringLiteral("00:00:00"); // LblZeit
+    QString zeit = QStringLiteral("00:00:00");  // LblZeit
     QString countDown = QStringLiteral("0:00"); // LblCountDown
-    QString einheiten = QStringLiteral("0");   // LblEinheiten
-    QString betrag = QStringLiteral("0,00");   // LblBetrag
-    QString tarif; // LblTarif and its hint: empty until the first call
+    QString einheiten = QStringLiteral("0");    // LblEinheiten
+    QString betrag = QStringLiteral("0,00");    // LblBetrag
+    QString tarif;                              // LblTarif and its hint: empty until the first call
     QString tarifHint;
     QString zone; // LblZone and its hint
     QString zoneHint;

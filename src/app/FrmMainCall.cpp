@@ -11,16 +11,16 @@
 #include <QToolButton>
 
 #include "platform/Clock.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
 namespace {
 
-void setTextColor(QLabel* label, bool red)
+// Red, or the system's window text.
+void paintRed(QLabel* label, bool red)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
-    label->setPalette(p);
+    forms::setTextColor(label, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
 }
 
 } // namespace
@@ -44,7 +44,8 @@ void TFrmMain::BtnStartStopClick(QObject* sender)
     drawCall();
     drawCallMenus(manual);
     BtnStartStop->setToolTip(down ? QStringLiteral("manuell Stoppen") : QStringLiteral("manuell Starten"));
-    MnuManuellStarten->setText(down ? QStringLiteral("Manuell &Stoppen") : QStringLiteral("Manuell &Starten"));
+    MnuManuellStarten->setText(down ? QStringLiteral("Manuell &Stoppen")
+                                    : QStringLiteral("Manuell &Starten"));
     carryOut(effects);
 }
 
@@ -60,8 +61,8 @@ void TFrmMain::drawCall()
     if (d.tarifHint != m_drawn.tarifHint) LblTarif->setToolTip(d.tarifHint);
     if (d.zone != m_drawn.zone) LblZone->setText(d.zone);
     if (d.zoneHint != m_drawn.zoneHint) LblZone->setToolTip(d.zoneHint);
-    if (d.countDownRed != m_drawn.countDownRed) setTextColor(LblCountDown, d.countDownRed);
-    if (d.taktomatRed != m_drawn.taktomatRed) setTextColor(LblTaktomat, d.taktomatRed);
+    if (d.countDownRed != m_drawn.countDownRed) paintRed(LblCountDown, d.countDownRed);
+    if (d.taktomatRed != m_drawn.taktomatRed) paintRed(LblTaktomat, d.taktomatRed);
     m_drawn = d;
 }
 
@@ -69,8 +70,8 @@ void TFrmMain::drawCallMenus(bool manualCall)
 {
     // Zone, special tariffs and log files stay as they are during a call.
     const bool idle = !m_meter.online();
-    for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200), MnuService->menuAction(),
-                       MnuSonder->menuAction(), MnuLogDateien->menuAction()})
+    for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200),
+                       MnuService->menuAction(), MnuSonder->menuAction(), MnuLogDateien->menuAction()})
         a->setEnabled(idle);
     MnuCityPlus->setChecked(m_meter.cityPlusShown(m_options));
     if (manualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle && m_options.monitorConnections);
@@ -106,7 +107,8 @@ void TFrmMain::carryOut(const CallEffects& effects)
             LblCountDown->repaint();
             break;
         case CallEffect::Kind::TrayIcon:
-            TrayIcon1->setIcon(pictures::icon(e.red ? QStringLiteral(":/IconRed.xpm") : QStringLiteral(":/IconBlack.xpm")));
+            TrayIcon1->setIcon(
+                pictures::icon(e.red ? QStringLiteral(":/IconRed.xpm") : QStringLiteral(":/IconBlack.xpm")));
             break;
         case CallEffect::Kind::ToolTip:
             TrayIcon1->setToolTip(e.text);

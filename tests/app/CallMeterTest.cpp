@@ -251,8 +251,8 @@ TEST_F(CallMeterTest, TenPlusPriceAfterTenMinutesInRegioCall)
     EXPECT_GT(discountedSteps, 0);
     EXPECT_EQ(meter.call().DiscountUnits, discountedSteps);
     const auto expected = [&](long double tenPlusPrice) {
-        return fmt::amount(float((meter.call().Units - discountedSteps) * UnitPrice +
-                                 discountedSteps * tenPlusPrice));
+        return fmt::amount(
+            float((meter.call().Units - discountedSteps) * UnitPrice + discountedSteps * tenPlusPrice));
     };
     EXPECT_EQ(shown().betrag, expected(TenPlusPriceAnalog));
     // On ISDN the next step prices every discounted unit at the ISDN price.
@@ -385,7 +385,7 @@ TEST_F(CallMeterTest, TooltipAndTitleTextFollowTheFormatOption)
 TEST_F(CallMeterTest, ProfileChoosesZoneLeadTimeAndLogFileForItsConnectionOnly)
 {
     addProfile(QStringLiteral("Provider"), 13, 15, QStringLiteral("provider")); // T-Online + CityPlus
-    meter.setConnectionName(QStringLiteral("provider")); // names compare ignoring case
+    meter.setConnectionName(QStringLiteral("provider"));                        // names compare ignoring case
     const CallEffects started = meter.toggle(options, now);
     EXPECT_EQ(words(started), QStringList({"prepare provider.LOG", "icon red", "interim", "opening"}));
     EXPECT_EQ(find(started, CallEffect::Kind::WriteOpening)->file, QStringLiteral("/prog/provider.LOG"));
@@ -424,7 +424,8 @@ TEST_F(CallMeterTest, WithoutALogNothingIsWrittenButTheLogFileIsPrepared)
     EXPECT_EQ(words(startManual()), QStringList({"icon red"}));
     tickUntil([&] { return meter.call().Units == 2; });
     options.askConnectionName = true;
-    EXPECT_EQ(words(stopManual()), QStringList({"icon black", "tooltip", "restore title", "prepare taktomat.LOG"}));
+    EXPECT_EQ(words(stopManual()),
+              QStringList({"icon black", "tooltip", "restore title", "prepare taktomat.LOG"}));
 }
 
 TEST_F(CallMeterTest, ProgramEndClosesTheRunningCallsEntryOnce)
@@ -445,7 +446,8 @@ struct LogFile
     {
         for (const CallEffect& e : effects) {
             if (e.kind == CallEffect::Kind::WriteOpening) text += openingPart(e.entry.startTime);
-            if (e.kind == CallEffect::Kind::WriteClosing) text += *closingPart(e.entry) + QStringLiteral("\r\n");
+            if (e.kind == CallEffect::Kind::WriteClosing)
+                text += *closingPart(e.entry) + QStringLiteral("\r\n");
         }
     }
 };
@@ -496,7 +498,8 @@ TEST_F(CallMeterTest, AConnectionDuringTheNameQueryIsMeteredAndLoggedOnItsOwnLin
 
     const QStringList lines = log.text.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3) << log.text.toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("00:00:05 C V   1   0,12 Manuell"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("00:00:05 C V   1   0,12 Manuell")))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("C V   2   0,24 Handy"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].isEmpty());
     for (const QString& line : lines.mid(0, 2))
@@ -506,8 +509,9 @@ TEST_F(CallMeterTest, AConnectionDuringTheNameQueryIsMeteredAndLoggedOnItsOwnLin
 TEST_F(CallMeterTest, NameQueryAnswersGiveTheEntrysName)
 {
     options.askConnectionName = true;
-    for (const std::optional<QString>& answer : {std::optional<QString>(QStringLiteral("Oma")),
-                                                  std::optional<QString>(QString()), std::optional<QString>()}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(QStringLiteral("Oma")), std::optional<QString>(QString()),
+          std::optional<QString>()}) {
         SCOPED_TRACE(answer.value_or(QStringLiteral("<cancelled>")).toStdString());
         startManual();
         const CallEffects stopped = stopManual();

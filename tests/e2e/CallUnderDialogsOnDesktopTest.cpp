@@ -75,7 +75,8 @@ TEST_F(CallUnderDialogs, TheCallIsMeteredAndStoppedUnderTheRedialCountdown)
 
     // The failed connection was hung up before the dialog opened: the next
     // tick, under the dialog, stops the call and completes its line.
-    ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); }, 5s)) << "the call froze under the dialog";
+    ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); }, 5s))
+        << "the call froze under the dialog";
     EXPECT_NE(window(QStringLiteral("Fehler")), 0u) << "the countdown is still running";
     const QStringList lines = entries();
     ASSERT_EQ(lines.size(), 2) << qPrintable(lines.join('|'));
@@ -115,10 +116,12 @@ TEST_F(CallUnderDialogs, AConnectionDuringTheNameQueryGetsALineOfItsOwn)
     ASSERT_TRUE(program->xdotool({QStringLiteral("type"), QStringLiteral("Handy")}));
     ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     ASSERT_TRUE(eventually([&] { return window(QStringLiteral("Verbindungsname")) == 0; }, 5s));
-    ASSERT_TRUE(eventually([&] { return program->exists(kInterim); })) << "the connection's call is not metered";
+    ASSERT_TRUE(eventually([&] { return program->exists(kInterim); }))
+        << "the connection's call is not metered";
 
     ASSERT_EQ(dialsim({"down", "T-Online"}, &why), 0) << qPrintable(why);
-    ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); })) << "the connection's call did not end";
+    ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); }))
+        << "the connection's call did not end";
     const QStringList lines = entries();
     ASSERT_EQ(lines.size(), 3) << qPrintable(lines.join('|'));
     expectWholeLine(lines[0], QStringLiteral("Handy"));
@@ -135,8 +138,9 @@ TEST_F(CallUnderDialogs, AConnectionDuringTheNameQueryGetsALineOfItsOwn)
 TEST_F(CallUnderDialogs, QuittingDuringACallSavesTheUsersCityPlusChoice)
 {
     // The entry's profile meters it as T-Online with CityPlus, for its calls only.
-    ASSERT_NO_FATAL_FAILURE(startWithIni("[CityPlus]\r\nCityPlus=0\r\n"
-                                         "[T-Online]\r\n0=kunde\r\n1=\r\n2=13\r\n3=0\r\n4=(Kontextmenü)\r\n"));
+    ASSERT_NO_FATAL_FAILURE(
+        startWithIni("[CityPlus]\r\nCityPlus=0\r\n"
+                     "[T-Online]\r\n0=kunde\r\n1=\r\n2=13\r\n3=0\r\n4=(Kontextmenü)\r\n"));
     QString why;
     ASSERT_EQ(dialsim({"up", "T-Online"}, &why), 0) << qPrintable(why);
     ASSERT_TRUE(eventually([&] { return program->exists(kInterim); })) << "the connection started no call";
