@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,7 +83,8 @@ private:
         Comment,
         Section,
         Key,
-        Other
+        Other,
+        Gone // erased: kept in place, so that no later line moves, and never written
     };
 
     // One line of the file with where its name and value lie, parsed once.
@@ -108,8 +111,19 @@ private:
     Span findSection(QStringView name) const;
     qsizetype findKey(const Span& span, QStringView key) const;
     QString text() const;
+    // The lines change only through these, which keep the index of sections.
+    void appendLine(Line line);
+    void insertKeyLine(qsizetype at, Line line);
+    void removeSection(const Span& span);
+    bool endsInBlankLine() const;
 
     QList<Line> m_lines;
+    // Where the section headers stand, so that a lookup does not scan every
+    // line: their line numbers in file order, their names case-folded, and for
+    // each name the position of its first header among them.
+    std::vector<qsizetype> m_headers;
+    std::vector<QString> m_headerNames;
+    QHash<QString, qsizetype> m_firstHeader;
     QByteArray m_onDisk;
     Status m_status = Status::Missing;
     bool m_changed = false;
