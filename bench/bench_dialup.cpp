@@ -98,8 +98,6 @@ public:
     {
         apppaths::setProgramPathForTests(m_dir.filePath(QStringLiteral("taktomat")));
         FrmMainStart start;
-        start.tray = &tray;
-        start.dialUp = &m_service;
         clock.set(datetime::encodeDate(1999, 3, 16) + datetime::encodeTime(10, 0, 0));
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop(); // the benchmark ticks
@@ -157,6 +155,7 @@ private:
     QTemporaryDir m_dir;
     SimFile m_file;
     SimDialUpService m_service{m_file.path};
+    DialUpService::Replacement m_installed{m_service};
 };
 
 void tickWithoutStep(benchmark::State& state, bool manual)

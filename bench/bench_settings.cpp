@@ -69,8 +69,6 @@ public:
             names.append(entryName(i));
         m_service.phoneBook = names;
         FrmMainStart start;
-        start.tray = &tray;
-        start.dialUp = &m_service;
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop();
         std::vector<ConnectionEntry>& list = FrmMainTestAccess::options(*main).connections;
@@ -92,6 +90,7 @@ public:
 private:
     QTemporaryDir m_dir;
     FakeDialUpService m_service;
+    DialUpService::Replacement m_installed{m_service};
 };
 
 // Every benchmark below at each phone-book size; the argument is the number of profiles.

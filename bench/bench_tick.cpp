@@ -17,11 +17,11 @@
 
 #include <memory>
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
+#include "BenchMain.h"
 #include "support/FrmMainAccess.h"
 #include "platform/AppPaths.h"
 #include "platform/DateTime.h"
@@ -45,7 +45,6 @@ public:
         apppaths::setProgramPathForTests(m_dir.filePath(QStringLiteral("taktomat")));
         titles.addWindow(42, QStringLiteral("Editor"), true);
         FrmMainStart start;
-        start.tray = &tray;
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop(); // the benchmark ticks
         main->show();
@@ -174,26 +173,10 @@ void BM_TickWithoutStepX11Titles(benchmark::State& state)
 }
 BENCHMARK(BM_TickWithoutStepX11Titles);
 
-QtMessageHandler g_previousHandler = nullptr;
-
-// The offscreen platform cannot raise the stay-on-top window and says so at
-// every start of the window; that says nothing about the tick.
-void withoutRaiseNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("does not support raise()"))) return;
-    if (g_previousHandler) g_previousHandler(type, context, message);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_previousHandler = qInstallMessageHandler(withoutRaiseNotes);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::dropRaiseNotes();
+    return bench::runWithApplication(argc, argv);
 }

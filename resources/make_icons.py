@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program icon: an SVG and the PNG sizes of the hicolor theme.
+"""Draws the program icons: an SVG and the PNG sizes of the hicolor theme.
 
 One drawing on a 256 x 256 grid, a metering disc with a "T"; the PNGs are
 rasterised here with 8 x 8 samples a pixel, so nothing but Python is needed.
@@ -17,22 +17,24 @@ RIM = (0x20, 0x20, 0x20)
 LETTER = (0xFF, 0xFF, 0xFF)
 # The "T": top bar and stem, as (x0, y0, x1, y1).
 BARS = [(60, 58, 196, 98), (108, 98, 148, 204)]
+# The log analysis: the same disc with a bar chart of three rising bars.
+CHART_BARS = [(62, 140, 100, 196), (110, 104, 148, 196), (158, 64, 196, 196)]
 
 
-def colour_at(x, y, rim_width):
+def colour_at(x, y, rim_width, bars=BARS):
     """Colour of the drawing at a point of the 256 grid, or None outside."""
     d2 = (x - CENTRE) ** 2 + (y - CENTRE) ** 2
     if d2 > RING_OUTER ** 2:
         return None
     if d2 > (RING_OUTER - rim_width) ** 2:
         return RIM
-    for x0, y0, x1, y1 in BARS:
+    for x0, y0, x1, y1 in bars:
         if x0 <= x < x1 and y0 <= y < y1:
             return LETTER
     return FILL
 
 
-def png(size):
+def png(size, bars=BARS):
     samples = 8
     scale = SIZE / size
     # Small icons keep a rim of at least one pixel, or it fades away.
@@ -44,7 +46,7 @@ def png(size):
             r = g = b = a = 0
             for sy in range(samples):
                 for sx in range(samples):
-                    c = colour_at((px + (sx + 0.5) / samples) * scale, (py + (sy + 0.5) / samples) * scale, rim)
+                    c = colour_at((px + (sx + 0.5) / samples) * scale, (py + (sy + 0.5) / samples) * scale, rim, bars)
                     if c:
                         r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
             if a:
@@ -61,10 +63,10 @@ def png(size):
             chunk(b'IEND', b''))
 
 
-def svg():
+def svg(bars=BARS):
     hexc = lambda c: '#%02X%02X%02X' % c
     bars = ''.join('  <rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>\n' % (x0, y0, x1 - x0, y1 - y0, hexc(LETTER))
-                   for x0, y0, x1, y1 in BARS)
+                   for x0, y0, x1, y1 in bars)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
             '  <circle cx="%d" cy="%d" r="%g" fill="%s" stroke="%s" stroke-width="%d"/>\n%s</svg>\n'
@@ -76,3 +78,6 @@ if __name__ == '__main__':
     open('icons/taktomat.svg', 'w').write(svg())
     for size in (16, 32, 48, 256):
         open('icons/taktomat-%d.png' % size, 'wb').write(png(size))
+    open('icons/taktomat-auswertix.svg', 'w').write(svg(CHART_BARS))
+    for size in (16, 32, 48, 256):
+        open('icons/taktomat-auswertix-%d.png' % size, 'wb').write(png(size, CHART_BARS))

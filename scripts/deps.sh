@@ -7,7 +7,7 @@ packages=(
   # build
   g++ cmake ninja-build pkg-config
   # libraries and what the program needs at run time
-  qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libx11-dev libxres-dev
+  qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-translations-l10n libx11-dev libxres-dev
   network-manager-dev qtkeychain-qt6-dev fonts-liberation
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,6 +15,9 @@ packages=(
   dbus python3-dbusmock poppler-utils
   gnome-keyring libsecret-tools
   cups-daemon cups-client printer-driver-cups-pdf
+  weston xwayland qt6-wayland
+  # the Debian package and its checks
+  dpkg-dev lintian appstream desktop-file-utils
   locales
 )
 missing=()

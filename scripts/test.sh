@@ -27,4 +27,11 @@ for preset in "${presets[@]}"; do
     LANG="$lang" ctest --preset "$preset" -j "$jobs" || status=1
   done
 done
+# The Debian package of the release build: built and checked, and installed,
+# started and removed where the script may.
+for preset in "${presets[@]}"; do
+  if [ "$preset" = release ]; then
+    DISPLAY="$display" scripts/package.sh build/release || status=1
+  fi
+done
 exit $status

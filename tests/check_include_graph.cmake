@@ -1,6 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a folder of src/ outside app/ includes app/, or when the folders
-# include each other in a circle. SRC is the source folder.
+# Fails when a folder of src/ outside app/ includes app/ (the log analysis,
+# a program of its own, may: it prices calls with the meter's arithmetic), when
+# anything includes auswertix/, or when the folders include each other in a
+# circle. SRC is the source folder.
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
 list(FILTER folders EXCLUDE REGEX "\\.")
 foreach(folder ${folders})
@@ -12,8 +14,11 @@ foreach(folder ${folders})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
       if(NOT target STREQUAL folder AND target IN_LIST folders)
         list(APPEND edges_${folder} ${target})
-        if(target STREQUAL "app")
+        if(target STREQUAL "app" AND NOT folder STREQUAL "auswertix")
           message(FATAL_ERROR "${file} includes app/: only the application may")
+        endif()
+        if(target STREQUAL "auswertix")
+          message(FATAL_ERROR "${file} includes auswertix/: a program of its own")
         endif()
       endif()
     endforeach()

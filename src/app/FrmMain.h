@@ -37,14 +37,12 @@ struct Setting;
 class TFrmOptions;
 class TFrmTarif;
 class TTrayIcon;
-class TrayBackend;
 
-// How the window is started; tests start it with their own arguments and tray.
+// How the window is started; tests start it with their own arguments. The
+// dial-up service installed when the window is made serves it for its life.
 struct FrmMainStart
 {
-    QStringList arguments;           // command-line arguments after the program name
-    TrayBackend* tray = nullptr;     // nullptr: the desktop's notification area
-    DialUpService* dialUp = nullptr; // nullptr: no dial-up networking; outlives the window
+    QStringList arguments; // command-line arguments after the program name
     // How a settings file that cannot be read ends the program; empty: the
     // process ends at once.
     std::function<void()> endProgram;

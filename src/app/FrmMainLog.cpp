@@ -73,6 +73,8 @@ void TFrmMain::queryConnectionName()
 
 void TFrmMain::PrepareLogFile()
 {
+    // An update cut off by a kill or a power cut may have left files beside it.
+    removeLogLeftovers(Call.LogFileName);
     const bool created = createLogFileIfMissing(Call.LogFileName);
     if (!created) logFailure(Call, this, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
 

@@ -24,15 +24,14 @@ TFrmMain::TFrmMain(const FrmMainStart& start)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     Q_INIT_RESOURCE(resources);
-    if (start.dialUp) {
-        m_dialUp = start.dialUp;
-    } else {
+    m_dialUp = DialUpService::replacement();
+    if (!m_dialUp) {
         m_noDialUp = std::make_unique<UnavailableDialUpService>();
         m_dialUp = m_noDialUp.get();
     }
     buildControls();
     buildPopupMenu();
-    TrayIcon1 = new TTrayIcon(this, start.tray);
+    TrayIcon1 = new TTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/taktomat.xpm")));
     TrayIcon1->setActive(true);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,8 +220,16 @@ void TFrmMain::MnuFAQClick()
 void TFrmMain::MnuAnalyzerClick()
 {
     const QString path = m_options.analyzerPath;
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         ShellLauncher::instance().startProgram(path, {}, QString(), ShellLauncher::WindowMode::Normal);
+        return;
+    }
+    // No analyzer chosen: the one installed beside the program, on this
+    // program's settings and active log file.
+    const QString own = apppaths::executableFolder() + QStringLiteral("taktomat-auswertix");
+    if (QFileInfo(own).isExecutable())
+        ShellLauncher::instance().startProgram(own, {QStringLiteral("--ini"), IniFileName, Call.LogFileName},
+                                               QString(), ShellLauncher::WindowMode::Normal);
 }
 
 void TFrmMain::MnuBeendenClick()

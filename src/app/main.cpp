@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/FrmMain.h"
 #include "dialup/DialUpServiceFactory.h"
+#include "shell/DisplayPlatform.h"
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 
@@ -20,13 +21,22 @@ int main(int argc, char** argv)
     if (const auto info = commandline::infoText(arguments))
         return std::fputs(info->toLocal8Bit(), stdout) < 0;
 
+    // An X server through XWayland on a Wayland session, or a German word why not.
+    const displayplatform::Choice platform =
+        displayplatform::choose(arguments, qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"));
+    if (!platform.error.isEmpty()) {
+        std::fputs((platform.error + u'\n').toUtf8().constData(), stderr);
+        return 1;
+    }
+    displayplatform::QtArguments qtArguments(argc, argv, platform.qtArguments);
+
     // The application title names the single-instance lock. A second copy ends
     // silently before it even opens the display.
     QApplication::setApplicationName(QStringLiteral("Taktomat Pro"));
     const TSingleInstance instance(QApplication::applicationName());
     if (!instance.acquired()) return 0;
 
-    QApplication app(argc, argv);
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     QApplication::setQuitOnLastWindowClosed(false);
     // Standard buttons in German whatever the system language.
     QTranslator qtGerman;
@@ -38,9 +48,10 @@ int main(int argc, char** argv)
         createDialUpService(qEnvironmentVariable("TAKTOMAT_DIALUP"), &dialUpMessage);
     if (!dialUpMessage.isEmpty()) std::fputs((dialUpMessage + u'\n').toUtf8().constData(), stderr);
 
+    const DialUpService::Replacement installed(*dialUp);
+
     FrmMainStart start;
     start.arguments = QApplication::arguments().mid(1);
-    start.dialUp = dialUp.get();
     TFrmMain main(start);
     // Termination signals and the end of the desktop session close the window
     // as "&Beenden" does, which completes a running call's line.

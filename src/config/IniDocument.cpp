@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "platform/DurableFile.h"
 #include "platform/Formats.h"
 #include "platform/TextCodec.h"
 
@@ -119,6 +117,7 @@ IniDocument IniDocument::load(const QString& path)
         return doc;
     }
     doc.m_status = Status::Read;
+    doc.m_encoding = textcodec::encodingOf(doc.m_onDisk);
     QString text = textcodec::decode(doc.m_onDisk);
     // A byte-order mark is not written back; further ones at the start are
     // taken as marks too, so what is written reads back the same.
@@ -131,6 +130,13 @@ IniDocument IniDocument::load(const QString& path)
     for (const QStringView line : lines)
         doc.appendLine(Line(line.toString()));
     return doc;
+}
+
+bool IniDocument::removeLeftovers(const QString& path)
+{
+    // A temporary copy is never the only one: renamed, it would have replaced
+    // the settings file, which stands or was never saved.
+    return durable::removeLeftovers(path);
 }
 
 QString IniDocument::storedName(const QString& name)
@@ -252,18 +258,33 @@ bool IniDocument::writeString(const QString& section, const QString& key, const 
         if (!endsInBlankLine()) appendLine(Line(QString()));
         appendLine(Line(u'[' + name + u']'));
         appendLine(Line(k + u'=' + v));
+        settleEncoding();
         return true;
     }
     if (const qsizetype i = findKey(span, k); i >= 0) {
         // The file's spelling of the key stays.
         m_lines[i] = Line(m_lines[i].name().toString() + u'=' + v);
+        settleEncoding();
         return true;
     }
     qsizetype lastKey = -1;
     for (qsizetype i = span.header + 1; i < span.end; ++i)
         if (m_lines[i].kind == Kind::Key) lastKey = i;
     insertKeyLine(lastKey >= 0 ? lastKey + 1 : span.header + 1, Line(k + u'=' + v));
+    settleEncoding();
     return true;
+}
+
+void IniDocument::settleEncoding()
+{
+    // Saved now, the file would leave its code page when it held nothing but
+    // ASCII (read back as UTF-8) or a character the code page lacks: a save of
+    // many changes at once ends in the encoding the single saves would.
+    if (m_encoding == textcodec::Encoding::Utf8) return;
+    const QString content = text();
+    const QByteArray data = textcodec::encode(content, m_encoding);
+    if (textcodec::encodingOf(data) == textcodec::Encoding::Utf8 || textcodec::decode(data) != content)
+        m_encoding = textcodec::Encoding::Utf8;
 }
 
 bool IniDocument::writeInt(const QString& section, const QString& key, int value)
@@ -282,6 +303,7 @@ bool IniDocument::eraseSection(const QString& section)
     if (span.header < 0) return false;
     removeSection(span);
     m_changed = true;
+    settleEncoding();
     return true;
 }
 
@@ -314,7 +336,10 @@ bool IniDocument::save(const QString& path, bool ownerOnly)
     const QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (ownerOnly && QFile::exists(path) && !QFile::setPermissions(path, privateFile)) return false;
     if (!m_changed) return true;
-    const QByteArray data = textcodec::encode(text());
+    // The file stays in the encoding it has, so that other readers of a file
+    // in the ANSI code page keep reading its umlauts; only a character that
+    // code page cannot hold makes it UTF-8 (settleEncoding), as nothing may be lost.
+    const QByteArray data = textcodec::encode(text(), m_encoding);
     // A save rewrites every key, mostly with the value it already has: an
     // unchanged file is left alone instead of being replaced by a copy.
     if (data == m_onDisk && m_status == Status::Read && !m_onDisk.isEmpty()) {
@@ -322,21 +347,12 @@ bool IniDocument::save(const QString& path, bool ownerOnly)
         return true;
     }
 
-    // Temporary file beside the target, renamed over it only once it is
-    // complete: a crash or a full disk never leaves half a settings file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (ownerOnly && !file.setPermissions(privateFile)) {
-        file.cancelWriting();
+    // Temporary file beside the target, synced and renamed over it only once
+    // it is complete, then the folder synced: a crash or a full disk never
+    // leaves half a settings file, and a save that has returned stays.
+    removeLeftovers(path);
+    if (!durable::replaceFile(path, data, ownerOnly ? std::optional<mode_t>(0600) : std::nullopt))
         return false;
-    }
-    // commit() does not notice a failed flush of buffered data (a disk full
-    // halfway through), so the data is pushed out and synced here first.
-    if (file.write(data) != data.size() || !file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
     m_onDisk = data;
     m_status = Status::Read;
     m_changed = false;

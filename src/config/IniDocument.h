@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "platform/TextCodec.h"
+
 // The settings file held in memory: read once, then asked and changed any
 // number of times, then written at most once. IniFile's single reads and writes
 // are this with one question or one change, so a series of changes saved at
@@ -65,12 +67,18 @@ public:
     bool eraseSection(const QString& section);
 
     // Replaces the file at path with the document: written beside it, flushed,
-    // synced and renamed over it. Nothing is written when nothing changed or the
-    // bytes are those already on disk. False when the document could not be
+    // synced and renamed over it, and the folder synced. Nothing is written when
+    // nothing changed or the bytes are those already on disk. The file keeps
+    // its encoding (a file in the ANSI code page stays in it, unless a
+    // character needs UTF-8); a new file is UTF-8. Temporary files a save cut
+    // off left behind are removed first. False when the document could not be
     // read or the file could not be replaced; the old file then stays as it was.
     // ownerOnly: the file is written readable by its owner only (it holds a
     // secret), also when its text has not changed.
     bool save(const QString& path, bool ownerOnly = false);
+
+    // Removes the temporary files of saves of path cut off by a kill or a power cut.
+    static bool removeLeftovers(const QString& path);
 
     // The name under which a section or key is stored and looked up: line
     // breaks become blanks, blanks around it go.
@@ -116,6 +124,7 @@ private:
     void insertKeyLine(qsizetype at, Line line);
     void removeSection(const Span& span);
     bool endsInBlankLine() const;
+    void settleEncoding();
 
     QList<Line> m_lines;
     // Where the section headers stand, so that a lookup does not scan every
@@ -126,5 +135,6 @@ private:
     QHash<QString, qsizetype> m_firstHeader;
     QByteArray m_onDisk;
     Status m_status = Status::Missing;
+    textcodec::Encoding m_encoding = textcodec::Encoding::Utf8;
     bool m_changed = false;
 };

@@ -7,12 +7,15 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include "platform/Replaceable.h"
+
 // The system's dial-up networking as the program sees it: a phone book of
 // entries, the connections that are dialling or connected, and the six things
 // the program does with them. Every call runs on the user-interface thread and
 // returns at once; a backend never blocks on the line, it reports progress
-// through what the next poll lists.
-class DialUpService
+// through what the next poll lists. The program installs the backend of its
+// run (tests install theirs); with none installed there is no dial-up networking.
+class DialUpService : public Replaceable<DialUpService>
 {
 public:
     // Names one listed connection for as long as it is listed; never 0.

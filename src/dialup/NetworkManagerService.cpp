@@ -12,6 +12,7 @@
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QUuid>
 
 #include "dialup/DialUpErrors.h"
 #include "dialup/DialUpServiceFactory.h"
@@ -134,6 +135,55 @@ constexpr RefusalCode kRefusals[] = {
     {"org.freedesktop.DBus.Error.ServiceUnknown", DialUpError::DeviceNotAvailable},
 };
 
+// The setting of a profile that holds its login; empty for kinds without one.
+QString loginSetting(const NmSettings& settings)
+{
+    const QString type =
+        settings.value(QStringLiteral("connection")).value(QStringLiteral("type")).toString();
+    if (type == u"pppoe" || type == u"gsm" || type == u"cdma" || type == u"vpn") return type;
+    // Bluetooth dial-up keeps the modem's login in its mobile broadband setting.
+    if (type == u"bluetooth")
+        for (const char* kind : {"gsm", "cdma"})
+            if (settings.contains(QLatin1String(kind))) return QLatin1String(kind);
+    return {};
+}
+
+// A copy of the stored profile that carries the dial's login, to be activated
+// in its place and forgotten by NetworkManager when it goes down. secrets are
+// the stored ones of the login setting, so a PIN kept there still applies.
+std::optional<NmSettings> appliedCopy(NmSettings settings, const NmSettings& secrets, const QString& userName,
+                                      const QString& password)
+{
+    const QString setting = loginSetting(settings);
+    if (setting.isEmpty()) return std::nullopt;
+    QVariantMap& connection = settings[QStringLiteral("connection")];
+    connection.insert(QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    connection.insert(QStringLiteral("autoconnect"), false);
+    connection.remove(QStringLiteral("timestamp"));
+    QVariantMap& login = settings[setting];
+    const QVariantMap stored = secrets.value(setting);
+    if (setting == u"vpn") {
+        if (!userName.isEmpty()) login.insert(QStringLiteral("user-name"), userName);
+        NmStringMap vpnSecrets = qdbus_cast<NmStringMap>(stored.value(QStringLiteral("secrets")));
+        if (!password.isEmpty()) {
+            NmStringMap data = qdbus_cast<NmStringMap>(login.value(QStringLiteral("data")));
+            data.insert(QStringLiteral("password-flags"), QStringLiteral("0"));
+            login.insert(QStringLiteral("data"), QVariant::fromValue(data));
+            vpnSecrets.insert(QStringLiteral("password"), password);
+        }
+        if (!vpnSecrets.isEmpty()) login.insert(QStringLiteral("secrets"), QVariant::fromValue(vpnSecrets));
+    } else {
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (it.value().userType() == QMetaType::QString) login.insert(it.key(), it.value());
+        if (!userName.isEmpty()) login.insert(QStringLiteral("username"), userName);
+        if (!password.isEmpty()) {
+            login.insert(QStringLiteral("password"), password);
+            login.insert(QStringLiteral("password-flags"), 0u);
+        }
+    }
+    return settings;
+}
+
 quint32 errorForRefusal(const QString& errorName)
 {
     for (const RefusalCode& r : kRefusals)
@@ -204,7 +254,9 @@ bool NetworkManagerService::loadProfiles()
             m_bus.call(QDBusMessage::createMethodCall(kService, path.path(), kProfileInterface,
                                                       QStringLiteral("GetSettings")),
                        QDBus::Block, kCallTimeout);
-        // A profile deleted since the listing is simply left out.
+        // A profile deleted since the listing is simply left out, and so is the
+        // copy a dial of ours brought up in a profile's place.
+        if (m_copies.contains(path.path())) continue;
         if (!settings.isValid() || !isDialUpProfile(settings.value())) continue;
         profiles.push_back(
             {path.path(),
@@ -275,10 +327,68 @@ void NetworkManagerService::dial(const QString& entryName, const QString& userNa
     for (const Active& a : m_active)
         if (a.profilePath == profilePath && a.phase != Phase::Gone) return;
 
-    // The login reaches NetworkManager only through the agent, for this attempt;
-    // the stored profile is never changed.
-    if (!userName.isEmpty() || !password.isEmpty()) m_agent.offer(profilePath, userName, password);
+    if (!userName.isEmpty() || !password.isEmpty()) {
+        if (activateCopy(profilePath, name, userName, password)) return;
+        // No copy to be had: the login reaches NetworkManager through the agent,
+        // which gives only secrets, so a user name stored in the profile wins.
+        m_agent.offer(profilePath, userName, password);
+    }
+    activateStored(profilePath, name);
+}
 
+bool NetworkManagerService::activateCopy(const QString& profilePath, const QString& name,
+                                         const QString& userName, const QString& password)
+{
+    const QDBusReply<NmSettings> settings =
+        m_bus.call(QDBusMessage::createMethodCall(kService, profilePath, kProfileInterface,
+                                                  QStringLiteral("GetSettings")),
+                   QDBus::Block, kCallTimeout);
+    if (!settings.isValid()) return false;
+    NmSettings secrets;
+    if (const QString setting = loginSetting(settings.value()); !setting.isEmpty()) {
+        QDBusMessage get = QDBusMessage::createMethodCall(kService, profilePath, kProfileInterface,
+                                                          QStringLiteral("GetSecrets"));
+        get << setting;
+        // Secrets NetworkManager will not show us stay out; the copy asks for them then.
+        const QDBusReply<NmSettings> reply = m_bus.call(get, QDBus::Block, kCallTimeout);
+        if (reply.isValid()) secrets = reply.value();
+    }
+    const std::optional<NmSettings> copy = appliedCopy(settings.value(), secrets, userName, password);
+    if (!copy) return false;
+
+    // A volatile copy: the stored profile stays as it is, and NetworkManager
+    // drops the copy, login and all, when the connection goes down.
+    QDBusMessage activate = QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface,
+                                                           QStringLiteral("AddAndActivateConnection2"));
+    activate << QVariant::fromValue(*copy) << QVariant::fromValue(QDBusObjectPath("/"))
+             << QVariant::fromValue(QDBusObjectPath("/"))
+             << QVariantMap{{QStringLiteral("persist"), QStringLiteral("volatile")}};
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(activate, kCallTimeout), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, watcher, profilePath, name, userName, password] {
+                watcher->deleteLater();
+                const QDBusPendingReply<QDBusObjectPath, QDBusObjectPath, QVariantMap> reply = *watcher;
+                if (reply.isError()) {
+                    // A NetworkManager older than 1.16 knows no such call.
+                    if (reply.error().type() == QDBusError::UnknownMethod) {
+                        m_agent.offer(profilePath, userName, password);
+                        activateStored(profilePath, name);
+                    } else {
+                        activationRefused(profilePath, name, reply.error().name());
+                    }
+                    return;
+                }
+                const QString copyPath = reply.argumentAt<0>().path();
+                m_copies.insert(copyPath, profilePath);
+                // The connection may have been listed before this answer came.
+                for (Active& a : m_active)
+                    if (a.profilePath == copyPath) a.profilePath = profilePath;
+            });
+    return true;
+}
+
+void NetworkManagerService::activateStored(const QString& profilePath, const QString& name)
+{
     QDBusMessage activate = QDBusMessage::createMethodCall(kService, kManagerPath, kManagerInterface,
                                                            QStringLiteral("ActivateConnection"));
     activate << QVariant::fromValue(QDBusObjectPath(profilePath)) << QVariant::fromValue(QDBusObjectPath("/"))
@@ -411,8 +521,9 @@ void NetworkManagerService::track(const QString& path, const QVariantMap& proper
                                   std::optional<uint> reason)
 {
     const QString type = properties.value(QStringLiteral("Type")).toString();
-    const QString profilePath =
-        properties.value(QStringLiteral("Connection")).value<QDBusObjectPath>().path();
+    // A copy that a dial of ours brought up stands for its stored profile.
+    const QString connection = properties.value(QStringLiteral("Connection")).value<QDBusObjectPath>().path();
+    const QString profilePath = m_copies.value(connection, connection);
     bool dialUp = kDialUpKinds.contains(type);
     if (type == u"bluetooth") {
         if (!m_profilesLoaded) loadProfiles();

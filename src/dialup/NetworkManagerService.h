@@ -89,6 +89,11 @@ private:
     Active* find(Handle handle);
     Active* findByPath(const QString& path);
     void subscribe(const QString& path, bool on);
+    // Activates a copy of the profile that carries the login; false when the
+    // profile cannot be copied, so the stored one is to be activated instead.
+    bool activateCopy(const QString& profilePath, const QString& name, const QString& userName,
+                      const QString& password);
+    void activateStored(const QString& profilePath, const QString& name);
     void endSecrets(const QString& profilePath);
     void activationRefused(const QString& profilePath, const QString& name, const QString& errorName);
 
@@ -100,6 +105,7 @@ private:
     QSet<QString> m_listedByManager;     // the manager's latest list of active connections
     QSet<QString> m_foreign;             // active connections of other kinds
     QSet<QString> m_fetching;            // active connections whose properties are on the way
+    QHash<QString, QString> m_copies;    // the copies our dials activated -> their stored profile
     QHash<QString, uint> m_earlyReasons; // why one of those ended, told before its properties came
     quint64 m_listSignals = 0;           // manager signals with a new list, to spot an outdated answer
     Handle m_nextHandle = 1;

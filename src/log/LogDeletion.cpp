@@ -1,20 +1,16 @@
 #include "LogDeletion.h"
 
-#include <cstdio>
 #include <algorithm>
-#include <functional>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include "log/LogTable.h"
 #include "platform/AppPaths.h"
+#include "platform/DurableFile.h"
 
 namespace {
 
@@ -29,34 +25,6 @@ bool makeBackup(const QString& path, const QString& backup)
     return QFileInfo(path).isFile() && QFile::copy(path, backup);
 }
 
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Writes a temporary file beside path with writeContent, forces it to disk and
-// renames it over path. Nothing is renamed when writeContent fails.
-bool replaceFile(const QString& path, const std::function<bool(QIODevice&)>& writeContent)
-{
-    const QFileInfo info(path);
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!temp.open()) return false;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) ::fchmod(temp.handle(), st.st_mode & 07777);
-    if (!writeContent(temp) || !temp.flush() || ::fsync(temp.handle()) != 0) return false;
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    temp.setAutoRemove(false);
-    // The rename itself reaches the disk with the folder.
-    syncFolder(info.absolutePath());
-    return true;
-}
-
 } // namespace
 
 DeletionResult deleteLogRows(const QString& path, const LogTable& loaded, int top, int bottom)
@@ -65,6 +33,8 @@ DeletionResult deleteLogRows(const QString& path, const LogTable& loaded, int to
     if (top < 1 || top > bottom || bottom >= n) return DeletionResult::Deleted;
 
     const QString backup = apppaths::changeFileExt(path, QStringLiteral(".OLD"));
+    // What an earlier deletion cut off left behind goes first.
+    durable::removeLeftovers(path);
     if (!makeBackup(path, backup)) return DeletionResult::NotStarted;
     const auto fail = [&backup](DeletionResult r) {
         QFile::remove(backup);
@@ -83,11 +53,9 @@ DeletionResult deleteLogRows(const QString& path, const LogTable& loaded, int to
     // The log is read in pieces and copied as it is read, without the rows cut.
     // The rows are removed by their position in the file, so only a file that
     // still begins with what was shown may be cut.
-    const auto copyKept = [&](QIODevice& out) {
+    const auto copyKept = [&](int out) {
         QByteArray buffer(1 << 20, Qt::Uninitialized);
-        const auto put = [&out](QByteArrayView piece) {
-            return piece.isEmpty() || out.write(piece.data(), piece.size()) == piece.size();
-        };
+        const auto put = [out](QByteArrayView piece) { return durable::writeAll(out, piece); };
         // The part of [pos, pos + size) of the file that lies in [from, to).
         const auto part = [](QByteArrayView chunk, qint64 pos, qint64 from, qint64 to) {
             const qint64 a = std::clamp(from - pos, qint64(0), qint64(chunk.size()));
@@ -118,8 +86,9 @@ DeletionResult deleteLogRows(const QString& path, const LogTable& loaded, int to
         changed = pos < shownEnd;
         return !changed;
     };
-    if (!replaceFile(path, copyKept))
+    if (!durable::replaceFile(path, copyKept))
         return fail(changed ? DeletionResult::NotStarted : DeletionResult::CopyFailed);
-    QFile::remove(backup);
+    // The deleted lines go with the backup for good.
+    durable::removeFile(backup);
     return DeletionResult::Deleted;
 }

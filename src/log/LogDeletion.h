@@ -21,6 +21,7 @@ enum class DeletionResult
 //
 // The log is whole, old or new, at every moment: the new content goes to a
 // temporary file in the same folder, which is forced to disk and renamed over
-// the log. While that runs, the backup (extension ".OLD") holds the old log;
-// it is removed when the deletion is done.
+// the log, and the folder is synced. While that runs, the backup (extension
+// ".OLD") holds the old log; it is removed when the deletion is done, and what
+// an earlier deletion cut off left behind is removed before it starts.
 DeletionResult deleteLogRows(const QString& path, const LogTable& loaded, int top, int bottom);

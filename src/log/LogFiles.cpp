@@ -2,49 +2,63 @@
 
 #include <algorithm>
 
-#include <unistd.h>
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include "log/LogLine.h"
 #include "platform/AppPaths.h"
+#include "platform/DurableFile.h"
 #include "platform/TextCodec.h"
 
 namespace {
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
-// Writes all of data, pushes it through to the disk when asked and closes the
-// file; false on any failure on the way.
-bool writeAndClose(QFile& file, const QByteArray& data, bool syncToDisk)
-{
-    bool ok = file.write(data) == data.size() && file.flush();
-    if (ok && syncToDisk) ok = ::fsync(file.handle()) == 0;
-    file.close();
-    return ok && file.error() == QFileDevice::NoError;
-}
-
-enum class LastLine
-{
-    Open,
-    Complete,
-    Unreadable
-};
-
-// Whether the log file ends in the unfinished opening part of a call, the only
-// place a recovered closing part belongs.
-LastLine lastLineOf(const QString& path)
+QByteArray readAll(const QString& path, bool* ok)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return LastLine::Unreadable;
-    const qint64 size = file.size();
-    if (size == 0) return LastLine::Complete;
-    char last = 0;
-    if (!file.seek(size - 1) || file.read(&last, 1) != 1) return LastLine::Unreadable;
-    return last == '\n' || last == '\r' ? LastLine::Complete : LastLine::Open;
+    *ok = file.open(QIODevice::ReadOnly);
+    if (!*ok) return {};
+    QByteArray data = file.readAll();
+    *ok = file.error() == QFileDevice::NoError;
+    return data;
+}
+
+// What follows the last line end: the opening part of a call still running, or nothing.
+QByteArray unfinishedLine(const QByteArray& log)
+{
+    const qsizetype end = std::max(log.lastIndexOf('\n'), log.lastIndexOf('\r'));
+    return log.sliced(end + 1);
+}
+
+// "hh:mm:ss" at the start of text as seconds of the day, or -1.
+int secondsAt(QStringView text)
+{
+    static const QRegularExpression time(QStringLiteral("^([0-9]{2}):([0-9]{2}):([0-9]{2})"));
+    const QRegularExpressionMatch m = time.match(text.toString());
+    if (!m.hasMatch()) return -1;
+    return m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt();
+}
+
+// Whether the closing part was written for the call of that opening part: its
+// end time less its online time is the call's start, to the second (or one off,
+// as the start's fraction of a second may round either way).
+bool belongsTo(const QString& closing, const QString& opening)
+{
+    static const QRegularExpression open(
+        QStringLiteral("^.{2}\\. [0-9]{2}\\.[0-9]{2}\\.[0-9]{4} ([0-9:]{8}) $"));
+    const QRegularExpressionMatch m = open.match(opening);
+    if (!m.hasMatch() || closing.size() < 18 || closing[8] != u' ') return false;
+    const int start = secondsAt(m.capturedView(1));
+    const int end = secondsAt(closing);
+    const int online = secondsAt(QStringView(closing).sliced(9));
+    if (start < 0 || end < 0 || online < 0) return false;
+    const int diff = ((end - online - start) % 86400 + 86400) % 86400;
+    return diff <= 1 || diff == 86399;
 }
 
 } // namespace
@@ -56,47 +70,68 @@ QString logFilePath(const QString& folder, const QString& name)
 
 bool createLogFileIfMissing(const QString& path)
 {
+    const QByteArray header = QByteArray(LogHeader) + kLineEnd;
     const QFileInfo info(path);
-    if (info.exists()) return info.isFile();
-    QFile file(path);
-    // NewOnly: a file that appeared meanwhile is not overwritten.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-    return writeAndClose(file, QByteArray(LogHeader) + kLineEnd, true);
+    // An empty file is what an older version left when its new log never
+    // reached the disk: it gets its header now.
+    if (info.exists()) return info.isFile() && (info.size() > 0 || durable::appendToFile(path, header));
+    // Whole or not at all; a file that appeared meanwhile is left alone.
+    if (durable::createFile(path, header)) return true;
+    return QFileInfo(path).isFile();
+}
+
+bool removeLogLeftovers(const QString& logPath)
+{
+    const QFileInfo log(logPath);
+    const QString backup = apppaths::changeFileExt(logPath, QStringLiteral(".OLD"));
+    bool ok = true;
+    if (QFileInfo(backup).isFile() && !QFileInfo(backup).isSymLink()) {
+        if (log.isFile())
+            ok = durable::removeFile(backup);
+        else if (!log.exists())
+            // A deletion of an older version moved the log away first: the
+            // backup is the only copy.
+            ok = ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(logPath).constData()) ==
+                     0 &&
+                 durable::syncFolderOf(logPath);
+    }
+    // A temporary copy is never the only one: the file it was to replace, or
+    // to create, is still there or was never made.
+    ok = durable::removeLeftovers(logPath) && ok;
+    return durable::removeLeftovers(apppaths::changeFileExt(logPath, QStringLiteral(".ERR"))) && ok;
 }
 
 bool appendToLog(const QString& path, const QString& text, bool lineEnd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::ExistingOnly)) return false;
+    bool ok = false;
+    const QByteArray existing = readAll(path, &ok);
+    if (!ok) return false;
     // A log of an older installation is in the ANSI code page; a UTF-8 line in
     // it would make the file neither one nor the other.
-    if (!file.seek(0)) return false;
-    const QByteArray existing = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
     QByteArray data = textcodec::encode(text, textcodec::encodingOf(existing));
-    if (lineEnd) data += kLineEnd;
-    return writeAndClose(file, data, true);
+    if (lineEnd) {
+        data += kLineEnd;
+    } else if (!unfinishedLine(existing).isEmpty()) {
+        // An opening part no closing part will complete any more (its interim
+        // file is gone): the new one starts a line of its own, not glued to it.
+        data.prepend(kLineEnd);
+    }
+    return durable::appendToFile(path, data);
 }
 
 bool writeInterimFile(const QString& interimPath, const QString& closingPart)
 {
-    // QSaveFile writes a temporary file in the same folder, syncs it and renames
-    // it over the old one on commit; it never falls back to writing in place.
-    QSaveFile file(interimPath);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = textcodec::encode(closingPart) + kLineEnd;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Its name is on the disk before the call's opening part is written.
+    return durable::replaceFile(interimPath, textcodec::encode(closingPart) + kLineEnd);
 }
 
 bool removeInterimFile(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return true;
-    return QFile::remove(path);
+    if (info.isDir()) return false;
+    // Gone for good, so that the next start does not take the call for a crashed one.
+    return durable::removeFile(path);
 }
 
 LogFolderListing listLogFiles(const QString& folder)
@@ -134,17 +169,18 @@ RecoveryResult recoverInterimFile(const QString& logPath)
     // Interim files left by older installations are in the ANSI code page.
     const QStringList lines = textcodec::splitLines(textcodec::decode(data));
     const QString firstLine = lines.isEmpty() ? QString() : lines.first();
-    switch (lastLineOf(logPath)) {
-    case LastLine::Unreadable:
-        return RecoveryResult::Failed;
-    case LastLine::Complete:
-        // No entry is waiting for its closing part: the crash came after the
-        // line was completed, or the opening part never reached the file. The
-        // closing part alone would be a line that fits no column; drop it.
-        break;
-    case LastLine::Open:
+    bool ok = false;
+    const QByteArray log = readAll(logPath, &ok);
+    if (!ok || !QFileInfo(logPath).isFile()) return RecoveryResult::Failed;
+    const QString opening = textcodec::decode(unfinishedLine(log));
+    // Only the opening part this closing part was written for is completed
+    // with it. No entry is waiting when the crash came after the line was
+    // completed, or when the opening part never reached the file; a closing
+    // part alone would be a line that fits no column, so it is dropped. An
+    // empty first line (a crash while the file was rewritten) still ends the
+    // opening part.
+    if (!opening.isEmpty() && (firstLine.isEmpty() || belongsTo(firstLine, opening))) {
         if (!appendToLog(logPath, firstLine, true)) return RecoveryResult::Failed;
-        break;
     }
     // If the interim file stayed, the next preparation would append its line a
     // second time; say so rather than claim success.

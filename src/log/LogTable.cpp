@@ -35,7 +35,7 @@ inline bool quickSeconds(const char* p, int* seconds)
     if (p[2] != ':' || p[5] != ':') return false;
     const unsigned h1 = digitAt(p, 0), h2 = digitAt(p, 1), m1 = digitAt(p, 3), m2 = digitAt(p, 4),
                    s1 = digitAt(p, 6), s2 = digitAt(p, 7);
-    if ((h1 | h2 | m1 | m2 | s1 | s2) > 9) return false;
+    if (std::max({h1, h2, m1, m2, s1, s2}) > 9) return false; // an OR of digits can pass 9
     const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
     if (h > 23 || m > 59 || s > 59) return false;
     *seconds = int(h * 3600 + m * 60 + s);
@@ -200,41 +200,40 @@ QStringView LogTable::field(int row, int column, FieldBuffer& buffer) const
     return logField(buffer.line, column);
 }
 
+std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row)
+{
+    EntryFigures f;
+    // The fields as the writer writes them, read straight from the bytes.
+    if (const std::optional<QByteArrayView> bytes = table.asciiRow(row);
+        bytes && quickFields(*bytes, &f.seconds, &f.units, &f.cost))
+        return f;
+    // Anything else is for the general parsers to decide.
+    LogTable::FieldBuffer buffer;
+    const QStringView dauer = table.field(row, FieldDauer, buffer);
+    const std::optional<int> seconds = fmt::parseTimeSeconds(dauer);
+    if (!seconds) return notConverted(dauer, "keine gültige Zeit");
+    f.seconds = *seconds;
+    const QStringView ge = table.field(row, FieldGE, buffer);
+    const std::optional<int> units = fmt::parseInt(ge);
+    if (!units) return notConverted(ge, "keine gültige ganze Zahl");
+    f.units = *units;
+    const QStringView dm = table.field(row, FieldDM, buffer);
+    const std::optional<double> cost = fmt::parseDecimal(dm);
+    if (!cost) return notConverted(dm, "keine gültige Zahl");
+    f.cost = *cost;
+    return f;
+}
+
 std::variant<LogTotals, ConversionError> sumRows(const LogTable& table, int first, int last)
 {
     LogTotals totals;
-    LogTable::FieldBuffer buffer;
     for (int row = first; row <= last; ++row) {
-        std::optional<int> seconds, units;
-        std::optional<double> cost;
-        // The fields as the writer writes them, read straight from the bytes.
-        int sec = 0, u = 0;
-        double c = 0;
-        if (const std::optional<QByteArrayView> bytes = table.asciiRow(row);
-            bytes && quickFields(*bytes, &sec, &u, &c)) {
-            seconds = sec;
-            units = u;
-            cost = c;
-        }
-        // Anything else is for the general parsers to decide.
-        if (!seconds) {
-            const QStringView dauer = table.field(row, FieldDauer, buffer);
-            seconds = fmt::parseTimeSeconds(dauer);
-            if (!seconds) return notConverted(dauer, "keine gültige Zeit");
-        }
-        if (!units) {
-            const QStringView ge = table.field(row, FieldGE, buffer);
-            units = fmt::parseInt(ge);
-            if (!units) return notConverted(ge, "keine gültige ganze Zahl");
-        }
-        if (!cost) {
-            const QStringView dm = table.field(row, FieldDM, buffer);
-            cost = fmt::parseDecimal(dm);
-            if (!cost) return notConverted(dm, "keine gültige Zahl");
-        }
-        totals.seconds += *seconds;
-        totals.units += *units;
-        totals.cost = float(double(totals.cost) + *cost);
+        const std::variant<EntryFigures, ConversionError> figures = entryFigures(table, row);
+        if (const auto* error = std::get_if<ConversionError>(&figures)) return *error;
+        const EntryFigures& f = std::get<EntryFigures>(figures);
+        totals.seconds += f.seconds;
+        totals.units += f.units;
+        totals.cost = float(double(totals.cost) + f.cost);
     }
     totals.entries = last - first + 1;
     totals.firstDate = table.cell(first, FieldDatum);

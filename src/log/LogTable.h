@@ -83,6 +83,17 @@ struct ConversionError
     QString message;
 };
 
+// Online time, units and cost of one entry row, as the summary reads them.
+struct EntryFigures
+{
+    int seconds = 0;
+    int units = 0;
+    double cost = 0;
+};
+
+// The first of the three cells that does not convert stops it.
+std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row);
+
 // Totals over a block of entry rows.
 struct LogTotals
 {

@@ -82,19 +82,13 @@ struct Tracked
 
 } // namespace
 
-struct X11ForeignTitleBar::State
+struct X11ForeignTitleBar::State : xlib::Connection
 {
-    explicit State(Display* display) : d(display), root(DefaultRootWindow(display))
+    explicit State(Display* display) : Connection(display, kAtomNames, AtomCount)
     {
-        XInternAtoms(d, const_cast<char**>(kAtomNames), AtomCount, False, atoms);
         // Asked for before the first read, so no change after it goes unnoticed.
         XSelectInput(d, root, PropertyChangeMask);
-        char name[256] = {};
-        if (::gethostname(name, sizeof name - 1) == 0) host = QByteArray(name);
     }
-    ~State() { XCloseDisplay(d); }
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
 
     Tracked* find(Window w)
     {
@@ -230,10 +224,6 @@ struct X11ForeignTitleBar::State
         return machine.bytes == host;
     }
 
-    Display* const d;
-    const Window root;
-    Atom atoms[AtomCount] = {};
-    QByteArray host;
     bool activeKnown = false;
     Window active = 0;
     std::map<Window, Tracked> windows;
@@ -263,11 +253,6 @@ X11ForeignTitleBar::X11ForeignTitleBar(const QByteArray& displayName)
 X11ForeignTitleBar::~X11ForeignTitleBar()
 {
     delete m_notifier.data();
-    if (m_state) {
-        // Closing reads what is still on its way, errors included.
-        auto trap = m_state->trapErrors();
-        m_state.reset();
-    }
 }
 
 X11ForeignTitleBar::State* X11ForeignTitleBar::state()

@@ -3,8 +3,6 @@
 #include <set>
 #include <vector>
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -69,23 +67,17 @@ struct Watch
 
 } // namespace
 
-struct X11ProgramWindows::State
+struct X11ProgramWindows::State : xlib::Connection
 {
-    explicit State(Display* display) : d(display), root(DefaultRootWindow(display))
+    explicit State(Display* display) : Connection(display, kAtomNames, AtomCount)
     {
-        XInternAtoms(d, const_cast<char**>(kAtomNames), AtomCount, False, atoms);
         int event = 0;
         int error = 0;
         int major = 0;
         int minor = 0;
         hasClientIds = XResQueryExtension(d, &event, &error) && XResQueryVersion(d, &major, &minor) &&
                        (major > 1 || (major == 1 && minor >= 2));
-        char name[256] = {};
-        if (::gethostname(name, sizeof name - 1) == 0) host = QByteArray(name);
     }
-    ~State() { XCloseDisplay(d); }
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
 
     // The process of a window; 0 when it is a dialog of another window, belongs
     // to another machine (its pid would mean nothing here) or cannot be told.
@@ -132,10 +124,6 @@ struct X11ProgramWindows::State
         XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     }
 
-    Display* d;
-    Window root;
-    Atom atoms[AtomCount] = {};
-    QByteArray host;
     bool hasClientIds = false;
     std::vector<Watch> watches;
     // Windows looked at while watching: a program started later cannot own
@@ -161,15 +149,6 @@ X11ProgramWindows::X11ProgramWindows(const QByteArray& displayName)
 X11ProgramWindows::~X11ProgramWindows()
 {
     delete m_timer.data();
-    if (m_state) {
-        // Errors of requests still on their way arrive while trapped; the
-        // display closes after that with nothing left to fail.
-        {
-            xlib::ErrorTrap trap(m_state->d);
-            XSync(m_state->d, False);
-        }
-        m_state.reset();
-    }
 }
 
 X11ProgramWindows::State* X11ProgramWindows::state()

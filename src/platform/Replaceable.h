@@ -3,7 +3,10 @@
 #include <utility>
 
 // A program-wide service that tests can replace: the installed replacement if
-// there is one, else the real backend, created on first use.
+// there is one, else the real backend, created on first use. A backend that
+// needs the application object (the tray icon, the dial-up service) is not
+// made here: its user asks replacement() and else keeps a real one of its own,
+// or the program installs the real one for its run.
 template <typename Service> class Replaceable
 {
 public:
@@ -21,6 +24,9 @@ public:
     private:
         Service* m_previous;
     };
+
+    // The installed replacement; null when there is none.
+    static Service* replacement() { return s_replacement; }
 
 protected:
     template <typename Real> static Service& current()

@@ -1,8 +1,25 @@
+#include <unistd.h>
+
 #include <QGuiApplication>
 
 #include "platform/XlibSupport.h"
 
 namespace xlib {
+
+Connection::Connection(Display* display, const char* const* atomNames, int atomCount)
+    : d(display), root(DefaultRootWindow(display)), atoms(std::size_t(atomCount))
+{
+    XInternAtoms(d, const_cast<char**>(atomNames), atomCount, False, atoms.data());
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0) host = QByteArray(name);
+}
+
+Connection::~Connection()
+{
+    ErrorTrap trap(d);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
 
 Display* openDisplay(bool useEnvironment, const QByteArray& displayName)
 {

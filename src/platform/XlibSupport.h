@@ -28,6 +28,24 @@ struct Property
     unsigned long first() const { return items.empty() ? 0 : items.front(); }
 };
 
+// What a backend's own connection to the X server starts with: the display,
+// its root window, the atoms the backend needs (interned in one round trip) and
+// this machine's name, which its windows carry in WM_CLIENT_MACHINE. Closing
+// swallows the errors of requests still on their way (a window gone in the
+// meantime), so none reaches Xlib's default handler, which ends the program.
+struct Connection
+{
+    Connection(Display* display, const char* const* atomNames, int atomCount);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Display* const d;
+    const Window root;
+    std::vector<Atom> atoms;
+    QByteArray host;
+};
+
 // One round trip; at most maxUnits 32-bit units are read, the rest is ignored.
 Property readProperty(Display* d, Window w, Atom name, long maxUnits = 4096);
 

@@ -2,6 +2,7 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Clock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DateTime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DurableFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Formats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellWords.cpp

@@ -24,7 +24,7 @@ public:
 
     // backend: nullptr for the desktop's notification area; a given backend is
     // not owned and must outlive the component.
-    explicit TTrayIcon(QObject* parent = nullptr, TrayBackend* backend = nullptr);
+    explicit TTrayIcon(QObject* parent = nullptr);
     ~TTrayIcon() override;
 
     void setActive(bool active);

@@ -189,7 +189,7 @@ TEST_F(FrmMainTest, HelpTextsOpenInTheEditorOrAreReportedMissing)
     EXPECT_EQ(launcher.opened, QStringList{dir.filePath("FAQ.TXT")});
 }
 
-TEST_F(FrmMainTest, AnalyzerStartsOnlyWithAPath)
+TEST_F(FrmMainTest, AnalyzerStartsItsPathOrTheOneBesideTheProgram)
 {
     TFrmMain& m = start();
     action(m, "MnuAnalyzer")->trigger();
@@ -198,6 +198,19 @@ TEST_F(FrmMainTest, AnalyzerStartsOnlyWithAPath)
     action(m, "MnuAnalyzer")->trigger();
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].arguments, QStringList());
+
+    // Without a path, the analysis installed beside the program opens the active log.
+    QFile own(QCoreApplication::applicationDirPath() + QStringLiteral("/taktomat-auswertix"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.close();
+    own.setPermissions(own.permissions() | QFileDevice::ExeOwner);
+    FrmMainTestAccess::options(m).analyzerPath.clear();
+    action(m, "MnuAnalyzer")->trigger();
+    own.remove();
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[1].program, own.fileName());
+    EXPECT_EQ(launcher.started[1].arguments,
+              (QStringList{QStringLiteral("--ini"), m.iniFileName(), dir.filePath("taktomat.LOG")}));
 }
 
 TEST_F(FrmMainTest, TrayClickAndRightClick)

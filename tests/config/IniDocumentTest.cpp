@@ -247,4 +247,51 @@ TEST_F(IniDocumentTest, ReadsAndWritesWithoutTouchingTheFileUntilSaved)
     EXPECT_EQ(bytesOf(file), "[Other]\r\n0=x\r\n\r\n[Provider]\r\n0=neu\r\n");
 }
 
+// A save cut off by a kill leaves its temporary file; the next start, or the
+// next save, removes it, and nothing of the user's.
+TEST_F(IniDocumentTest, TemporaryFilesOfCutOffSavesGo)
+{
+    const QString file = path("taktomat.INI");
+    put(file, "[A]\r\nk=1\r\n");
+    const QStringList leftovers = {"taktomat.INI.Ab12Cd", ".taktomat.INI.xY98zW"};
+    const QStringList kept = {"taktomat.INI", "taktomat.INI.bak", "taktomat.INI.backup", "other.INI.Ab12Cd"};
+    const auto plant = [&] {
+        for (const QString& name : leftovers + kept.mid(1))
+            put(m_dir.filePath(name), "[A]\r\nk=halb");
+    };
+    const auto folder = [&] {
+        QStringList names = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    QStringList expected = kept;
+    expected.sort();
+
+    plant();
+    EXPECT_TRUE(IniDocument::removeLeftovers(file));
+    EXPECT_EQ(folder(), expected);
+
+    plant();
+    IniDocument doc = IniDocument::load(file);
+    doc.writeString("A", "k", "2");
+    ASSERT_TRUE(doc.save(file));
+    EXPECT_EQ(folder(), expected);
+    EXPECT_EQ(bytesOf(file), "[A]\r\nk=2\r\n");
+}
+
+// A settings file kept elsewhere and linked in stays linked: the file the link
+// points to is the one replaced.
+TEST_F(IniDocumentTest, ASaveThroughALinkKeepsTheLink)
+{
+    ASSERT_TRUE(QDir().mkdir(path("woanders")));
+    const QString real = path("woanders/taktomat.INI");
+    put(real, "[A]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::link(real, path("taktomat.INI")));
+    IniDocument doc = IniDocument::load(path("taktomat.INI"));
+    doc.writeString("A", "k", "2");
+    ASSERT_TRUE(doc.save(path("taktomat.INI")));
+    EXPECT_TRUE(QFileInfo(path("taktomat.INI")).isSymLink());
+    EXPECT_EQ(bytesOf(real), "[A]\r\nk=2\r\n");
+}
+
 } // namespace

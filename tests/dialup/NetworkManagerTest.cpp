@@ -259,6 +259,24 @@ QString allValues(const NmSettings& settings)
     return values.join(u'\n');
 }
 
+// One setting as "key=value" words, a VPN's string dictionaries as "key.name=value".
+QString settingLines(const QVariantMap& setting)
+{
+    QStringList lines;
+    for (auto it = setting.cbegin(); it != setting.cend(); ++it) {
+        if (it->userType() == qMetaTypeId<QDBusArgument>()) {
+            const NmStringMap inner = qdbus_cast<NmStringMap>(*it);
+            for (auto i = inner.cbegin(); i != inner.cend(); ++i)
+                lines << it.key() + u'.' + i.key() + u'=' + i.value();
+        } else {
+            lines << it.key() + u'=' + it->toString();
+        }
+    }
+    return lines.join(u' ');
+}
+
+// NetworkManager before 1.16 has no AddAndActivateConnection2 (neither has the
+// stand-in unless asked): the login then goes through the agent.
 TEST_F(NetworkManagerTest, SecretAgentGivesTheLoginToNetworkManagerForThisDialOnly)
 {
     nm.addAgentManager();
@@ -360,18 +378,7 @@ TEST_P(NetworkManagerAgentTest, AnswerFitsTheKindOfConnection)
         return;
     }
     ASSERT_FALSE(secrets.isError()) << secrets.error().message().toStdString();
-    const QVariantMap answer = secrets.value().value(QString::fromLatin1(GetParam().setting));
-    QStringList lines;
-    for (auto it = answer.cbegin(); it != answer.cend(); ++it) {
-        if (it->userType() == qMetaTypeId<QDBusArgument>()) {
-            const NmStringMap inner = qdbus_cast<NmStringMap>(*it);
-            for (auto i = inner.cbegin(); i != inner.cend(); ++i)
-                lines << it.key() + u'.' + i.key() + u'=' + i.value();
-        } else {
-            lines << it.key() + u'=' + it->toString();
-        }
-    }
-    EXPECT_EQ(lines.join(u' '), expected);
+    EXPECT_EQ(settingLines(secrets.value().value(QString::fromLatin1(GetParam().setting))), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NetworkManagerAgentTest,
@@ -379,6 +386,84 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NetworkManagerAgentTest,
                                            AgentCase{"Vpn", "vpn", "vpn", "secrets.password=geheim"},
                                            AgentCase{"WireGuard", "wireguard", "wireguard", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct CopyCase
+{
+    const char* name;
+    const char* kind;
+    NmSettings stored;    // beside the connection setting
+    const char* setting;  // where the copy carries the login
+    const char* expected; // that setting of the copy; secrets included for a VPN
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NetworkManagerCopyTest : public NetworkManagerTest, public ::testing::WithParamInterface<CopyCase>
+{
+};
+
+// With a NetworkManager that takes a connection's settings along with the
+// activation, the dial brings up a volatile copy that carries the profile's
+// login, the user name included, whatever the stored profile says.
+TEST_P(NetworkManagerCopyTest, ActivatedCopyCarriesTheLoginAndTheStoredProfileStaysAsItWas)
+{
+    const CopyCase& c = GetParam();
+    nm.addAgentManager();
+    nm.activateCopies();
+    const QString profile = nm.addProfile(QStringLiteral("Zugang"), QString::fromLatin1(c.kind), c.stored);
+    const NmSettings before = nm.settingsOf(profile);
+    NetworkManagerService service;
+
+    service.dial(QStringLiteral("Zugang"), QStringLiteral("anna"), QStringLiteral("geheim"));
+    ASSERT_TRUE(eventually([&] { return listed(service, QStringLiteral("Zugang")); }));
+    const QString copy = nm.connectionOf(nm.activeList().value(0));
+    ASSERT_NE(copy, profile);
+    const NmSettings applied = nm.settingsOf(copy);
+    QVariantMap login = applied.value(QString::fromLatin1(c.setting));
+    if (QString::fromLatin1(c.setting) == u"vpn")
+        login.insert(nm.secretsOf(copy, QStringLiteral("vpn")).value(QStringLiteral("vpn")));
+    EXPECT_EQ(settingLines(login), QString::fromLatin1(c.expected));
+    const QVariantMap connection = applied.value(QStringLiteral("connection"));
+    EXPECT_EQ(connection.value(QStringLiteral("id")).toString(), QStringLiteral("Zugang"));
+    EXPECT_NE(connection.value(QStringLiteral("uuid")),
+              before.value(QStringLiteral("connection")).value(QStringLiteral("uuid")));
+
+    // The stored profile is untouched, nothing went through the agent, and the
+    // copy is no second entry of the phone book.
+    EXPECT_EQ(allValues(nm.settingsOf(profile)), allValues(before));
+    EXPECT_TRUE(nm.calls(profile, QStringLiteral("Update")).isEmpty());
+    EXPECT_TRUE(nm.calls(NM::kManager, QStringLiteral("ActivateConnection")).isEmpty());
+    EXPECT_TRUE(nm.calls(NM::kAgentManager, QStringLiteral("Register")).isEmpty());
+    EXPECT_EQ(service.entries(), QStringList{QStringLiteral("Zugang")});
+
+    // The copy's connection is the profile's dial: a second dial starts none.
+    nm.setState(nm.activeList().value(0), NM::Activated, 1);
+    service.dial(QStringLiteral("Zugang"), QStringLiteral("anna"), QStringLiteral("geheim"));
+    nm.sync();
+    EXPECT_EQ(nm.calls(NM::kManager, QStringLiteral("AddAndActivateConnection2")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NetworkManagerCopyTest,
+    ::testing::Values(
+        CopyCase{"PppoeWithStoredUser",
+                 "pppoe",
+                 {{QStringLiteral("pppoe"),
+                   {{QStringLiteral("username"), QStringLiteral("gespeichert")},
+                    {QStringLiteral("password-flags"), 1u}}}},
+                 "pppoe",
+                 "password=geheim password-flags=0 username=anna"},
+        CopyCase{"BluetoothModem",
+                 "bluetooth",
+                 {{QStringLiteral("bluetooth"), {{QStringLiteral("type"), QStringLiteral("dun")}}},
+                  {QStringLiteral("gsm"), {{QStringLiteral("apn"), QStringLiteral("internet")}}}},
+                 "gsm",
+                 "apn=internet password=geheim password-flags=0 username=anna"},
+        CopyCase{"Vpn", "vpn", {}, "vpn", "data.password-flags=0 secrets.password=geheim user-name=anna"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NetworkManagerTest, DialWithoutLoginLeavesTheSecretsToOthers)
 {

@@ -21,9 +21,6 @@ class DialUpOnDesktop : public DialSimDesktopTest
 TEST_F(DialUpOnDesktop, AConnectionFromOutsideIsMeteredAndLoggedWithItsName)
 {
     QString why;
-    ASSERT_EQ(dialsim({"init"}, &why), 0) << qPrintable(why);
-    RunningProgram::Setup setup;
-    setup.dialUp = dialUp();
     ASSERT_NO_FATAL_FAILURE(startProgram(setup));
     ASSERT_FALSE(program->exists(kInterim));
 

@@ -10,5 +10,12 @@ namespace e2e {
 
 // What the screen shows in an area of the root window, as a person sees it.
 QImage grabScreen(X11Desktop& desktop, const QRect& onRoot);
+// What a window itself has drawn, whatever covers it: where the display server
+// composes the screen itself (XWayland), the root holds no picture of it.
+QImage grabWindow(X11Desktop& desktop, XWindowId window);
+
+// Saves what the screen shows of the window as the file name in the folder
+// TAKTOMAT_SCREENSHOTS names, to be looked at; nothing when it names none.
+void screenshot(X11Desktop& desktop, XWindowId window, const char* name);
 
 } // namespace e2e

@@ -78,12 +78,14 @@ TEST(InstalledProgram, LaysOutTheDesktopFiles)
           "share/taktomat/TAKTOMAT.TXT", "share/taktomat/FAQ.TXT", "share/applications/taktomat.desktop",
           "share/icons/hicolor/16x16/apps/taktomat.png", "share/icons/hicolor/32x32/apps/taktomat.png",
           "share/icons/hicolor/48x48/apps/taktomat.png", "share/icons/hicolor/256x256/apps/taktomat.png",
-          "share/icons/hicolor/scalable/apps/taktomat.svg"})
+          "share/icons/hicolor/scalable/apps/taktomat.svg", "share/man/man1/taktomat.1.gz",
+          "share/man/man1/taktomat-dialsim.1.gz", "share/metainfo/de.taktomat.taktomat.metainfo.xml",
+          "share/doc/taktomat/copyright"})
         EXPECT_TRUE(QFileInfo(installed.path(QLatin1String(file))).isFile()) << file;
     QFile desktopFile(installed.path(QStringLiteral("share/applications/taktomat.desktop")));
     ASSERT_TRUE(desktopFile.open(QIODevice::ReadOnly));
     const QString entry = QString::fromUtf8(desktopFile.readAll());
-    for (const char* line : {"Exec=taktomat", "Icon=taktomat", "Categories=Network;Utility;"})
+    for (const char* line : {"Exec=taktomat", "Icon=taktomat", "Categories=Network;Dialup;Telephony;"})
         EXPECT_TRUE(entry.contains(QLatin1String(line))) << line;
     // The installed program looks for its module in no folder of the build tree
     // (debug information may still name the sources there).

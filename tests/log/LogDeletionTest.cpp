@@ -107,6 +107,34 @@ TEST_F(LogDeletionTest, KeepsEveryLineInItsOwnEncoding)
     EXPECT_EQ(read(), kHeader + old + newer);
 }
 
+// Whatever ends a kept line, and empty lines between entries, stay as they were.
+TEST_F(LogDeletionTest, KeptLinesKeepTheirOwnLineEnds)
+{
+    const QByteArray e1 = entry(1).chopped(2), e2 = entry(2).chopped(2), e3 = entry(3).chopped(2);
+    struct Case
+    {
+        const char* what;
+        QByteArray before;
+        int top, bottom;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"a lone CR before an empty line", kHeader + e1 + "\r\r\n" + e2 + "\r\n" + e3 + "\r\n", 3, 3,
+         kHeader + e1 + "\r\r\n" + e3 + "\r\n"},
+        {"lone CR, lone LF and CR CR LF", kHeader + e1 + "\r" + e2 + "\n" + e3 + "\r\r\n" + e1 + "\r\n", 2, 2,
+         kHeader + e1 + "\r" + e3 + "\r\r\n" + e1 + "\r\n"},
+        {"an empty line deleted alone", kHeader + e1 + "\r\n\r\n" + e2 + "\r\n", 2, 2,
+         kHeader + e1 + "\r\n" + e2 + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.before);
+        const LogTable loaded = *LogTable::load(log());
+        ASSERT_EQ(deleteLogRows(log(), loaded, c.top, c.bottom), DeletionResult::Deleted);
+        EXPECT_EQ(read(), c.after);
+    }
+}
+
 TEST_F(LogDeletionTest, AKeptLastLineWithoutLineEndGetsOne)
 {
     write(entries(2) + entry(3).chopped(2));
@@ -165,6 +193,20 @@ TEST_F(LogDeletionTest, AFailedWriteLeavesTheLogAsItWas)
     }
     EXPECT_EQ(result, DeletionResult::CopyFailed);
     EXPECT_EQ(read(), entries(200));
+    EXPECT_EQ(folder(), QStringList{"taktomat.LOG"});
+}
+
+// A deletion cut off by a kill leaves the backup with the deleted lines and
+// temporary copies; the next deletion removes them first.
+TEST_F(LogDeletionTest, LeftoversOfACutOffDeletionGo)
+{
+    write(entries(3));
+    for (const char* name : {"taktomat.OLD", ".taktomat.LOG.k3Jd8a", "taktomat.LOG.7hGt2q"}) {
+        QFile f(m_dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(entry(9));
+    }
+    ASSERT_EQ(deleteLogRows(log(), *LogTable::load(log()), 1, 1), DeletionResult::Deleted);
     EXPECT_EQ(folder(), QStringList{"taktomat.LOG"});
 }
 

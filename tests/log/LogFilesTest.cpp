@@ -12,6 +12,7 @@
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "log/QStringPrinter.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -346,6 +347,111 @@ TEST_F(LogFilesTest, FailedAppendKeepsTheInterimFile)
     write(path("gone.LOG"), kHeader + "Fr. 31.12.1999 21:15:07 ");
     EXPECT_EQ(recoverInterimFile(path("gone.LOG")), RecoveryResult::Recovered);
     EXPECT_EQ(read(path("gone.LOG")), kHeader + "Fr. 31.12.1999 21:15:07 " + line);
+}
+
+// A full disk, stood in for by the file-size limit: whatever could not be
+// written whole is not there at all, and the caller hears of it.
+TEST_F(LogFilesTest, AFullDiskLeavesEveryFileAsItWas)
+{
+    const QString log = path("taktomat.LOG");
+    const QString interim = path("taktomat.ERR");
+    const QByteArray running = kHeader + "Di. 16.03.1999 10:00:00 ";
+    const QByteArray oldInterim = "10:00:00 00:00:00 C V   1   0,12\r\n";
+    write(log, running);
+    write(interim, oldInterim);
+    {
+        FileSizeLimit limit(rlim_t(running.size()) + 9);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(appendToLog(log, "10:02:10 00:02:10 C V   2   0,24 Provider", true));
+    }
+    {
+        FileSizeLimit limit(9);
+        EXPECT_FALSE(writeInterimFile(interim, "10:01:30 00:01:30 C V   2   0,24 Provider"));
+    }
+    EXPECT_EQ(read(log), running);
+    EXPECT_EQ(read(interim), oldInterim);
+    EXPECT_EQ(folderContents(), QStringList({"taktomat.ERR", "taktomat.LOG"}));
+    // The next start completes the entry with what the interim file held.
+    EXPECT_EQ(recoverInterimFile(log), RecoveryResult::Recovered);
+    EXPECT_EQ(read(log), running + oldInterim);
+
+    // A new log file on a full disk is not left empty or without its header.
+    const QString fresh = path("neu.LOG");
+    {
+        FileSizeLimit limit(20);
+        EXPECT_FALSE(createLogFileIfMissing(fresh));
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_TRUE(createLogFileIfMissing(fresh));
+    EXPECT_EQ(read(fresh), kHeader);
+}
+
+// Only the opening part an interim file was written for is completed with it;
+// anything else at the end of the log is another call's, or no opening part.
+TEST_F(LogFilesTest, RecoveryCompletesOnlyTheCallTheInterimFileBelongsTo)
+{
+    const QByteArray closing = "10:01:30 00:01:30 C V   2   0,24 Provider\r\n";
+    struct Case
+    {
+        const char* what;
+        QByteArray logEnd;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"its own opening part", "Di. 16.03.1999 10:00:00 ", true},
+        {"its own, a second off", "Di. 16.03.1999 09:59:59 ", true},
+        {"a call of the evening before", "Mo. 15.03.1999 23:59:00 ", false},
+        {"another call's opening part", "Di. 16.03.1999 08:30:00 ", false},
+        {"half a closing part after the opening part", "Di. 16.03.1999 10:00:00 10:00:00 0", false},
+        {"no opening part at all", "10:00:00 ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(path("taktomat.LOG"), kHeader + c.logEnd);
+        write(path("taktomat.ERR"), closing);
+        EXPECT_EQ(recoverInterimFile(path("taktomat.LOG")), RecoveryResult::Recovered);
+        EXPECT_EQ(read(path("taktomat.LOG")), kHeader + c.logEnd + (c.completed ? closing : QByteArray()));
+        EXPECT_FALSE(QFile::exists(path("taktomat.ERR")));
+    }
+    // A call over midnight: its end time is earlier than its start.
+    write(path("taktomat.LOG"), kHeader + "Mo. 15.03.1999 23:59:00 ");
+    write(path("taktomat.ERR"), "00:01:30 00:02:30 C V   2   0,24\r\n");
+    EXPECT_EQ(recoverInterimFile(path("taktomat.LOG")), RecoveryResult::Recovered);
+    EXPECT_EQ(read(path("taktomat.LOG")),
+              kHeader + "Mo. 15.03.1999 23:59:00 00:01:30 00:02:30 C V   2   0,24\r\n");
+}
+
+// An opening part whose interim file is gone (deleted by hand) is never
+// completed; the next call's line starts a line of its own instead of being
+// glued onto it.
+TEST_F(LogFilesTest, AnOpeningPartStartsALineOfItsOwn)
+{
+    const QString log = path("taktomat.LOG");
+    write(log, kHeader + "Di. 16.03.1999 10:00:00 ");
+    ASSERT_TRUE(appendToLog(log, "Di. 16.03.1999 11:00:00 ", false));
+    EXPECT_EQ(read(log), kHeader + "Di. 16.03.1999 10:00:00 \r\nDi. 16.03.1999 11:00:00 ");
+}
+
+// Files an update cut off by a kill left behind go at the next start, and only
+// where the file they belong to is there; a backup that is the only copy of the
+// log is put back.
+TEST_F(LogFilesTest, LeftoversOfCutOffUpdatesAreRemoved)
+{
+    const QString log = path("taktomat.LOG");
+    write(log, kHeader);
+    for (const char* name :
+         {"taktomat.OLD", ".taktomat.LOG.a1B2c3", "taktomat.LOG.Zz9Yy8", "taktomat.ERR.q1w2e3",
+          "taktomat.LOG.backup1", "taktomat.LOG.bak", "other.OLD", "other.LOG.a1B2c3"})
+        write(path(name), "x");
+    EXPECT_TRUE(removeLogLeftovers(log));
+    EXPECT_EQ(folderContents(), QStringList({"other.LOG.a1B2c3", "other.OLD", "taktomat.LOG",
+                                             "taktomat.LOG.backup1", "taktomat.LOG.bak"}));
+
+    write(path("alt.OLD"), kHeader + "Di. 16.03.1999 10:00:00 10:13:20 00:13:20 C N   4   0,48\r\n");
+    EXPECT_TRUE(removeLogLeftovers(path("alt.LOG")));
+    EXPECT_FALSE(QFile::exists(path("alt.OLD")));
+    EXPECT_EQ(read(path("alt.LOG")),
+              kHeader + "Di. 16.03.1999 10:00:00 10:13:20 00:13:20 C N   4   0,48\r\n");
 }
 
 } // namespace

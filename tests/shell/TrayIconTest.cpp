@@ -27,7 +27,7 @@ class TrayIconTest : public ::testing::Test
 {
 protected:
     FakeTrayBackend backend;
-    std::unique_ptr<TTrayIcon> tray = std::make_unique<TTrayIcon>(nullptr, &backend);
+    std::unique_ptr<TTrayIcon> tray = std::make_unique<TTrayIcon>();
 };
 
 struct ToolTipCase
@@ -44,7 +44,7 @@ class ToolTipCut : public ::testing::TestWithParam<ToolTipCase>
 TEST_P(ToolTipCut, IsCutToSixtyTwoCharacters)
 {
     FakeTrayBackend backend;
-    TTrayIcon tray(nullptr, &backend);
+    TTrayIcon tray;
     tray.setActive(true);
     tray.setToolTip(GetParam().text);
     EXPECT_EQ(tray.toolTip(), GetParam().shown);
@@ -159,7 +159,7 @@ TEST_F(TrayIconTest, DestroyingRemovesAShownIconOnly)
 
     FakeTrayBackend idle;
     {
-        TTrayIcon hidden(nullptr, &idle);
+        TTrayIcon hidden;
     }
     EXPECT_TRUE(idle.calls.empty());
 }

@@ -100,7 +100,8 @@ TEST(TrayOnDesktop, ClicksOnTheRealIconReachTheComponent)
     }
 
     QtTrayBackend backend;
-    TTrayIcon tray(nullptr, &backend);
+    const TrayBackend::Replacement installed(backend);
+    TTrayIcon tray;
     QMenu menu;
     menu.addAction(QStringLiteral("&Beenden"));
     tray.setPopupMenu(&menu);

@@ -7,7 +7,8 @@
 
 #include "shell/TrayBackend.h"
 
-// Records what the tray icon hands to the desktop and lets the test click on it.
+// Records what the tray icon hands to the desktop and lets the test click on it;
+// tray icons made during its lifetime use it.
 class FakeTrayBackend : public TrayBackend
 {
 public:
@@ -58,4 +59,7 @@ public:
     bool modifyResult = true;
     bool shown = false;
     std::vector<Call> calls;
+
+private:
+    Replacement m_replacement{*this}; // last: ends first, before the fake's data
 };

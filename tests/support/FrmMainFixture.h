@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         main.reset();
+        installed.reset();
         apppaths::setProgramPathForTests(QString());
     }
 
@@ -49,10 +51,10 @@ protected:
         clock.set(at);
         FrmMainStart s;
         s.arguments = args;
-        s.tray = &tray;
-        s.dialUp = dialUp;
         // A settings file that cannot be read ends the program: here it is counted.
         s.endProgram = [this] { ++programEnds; };
+        installed.reset();
+        if (dialUp) installed.emplace(*dialUp);
         main = std::make_unique<TFrmMain>(s);
         return *main;
     }
@@ -97,6 +99,7 @@ protected:
 
     QTemporaryDir dir;
     DialUpService* dialUp = nullptr; // set before start(); none: no dial-up networking
+    std::optional<DialUpService::Replacement> installed;
     std::unique_ptr<TFrmMain> main;
     int programEnds = 0;
 };

@@ -1,0 +1,587 @@
+#include "FrmAuswertix.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "log/LogFiles.h"
+#include "log/LogTable.h"
+#include "log/PrintSpooler.h"
+#include "platform/AppPaths.h"
+#include "platform/Dialogs.h"
+#include "platform/Formats.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Auswertix");
+const QString kJobName = QStringLiteral("Auswertix");
+constexpr int kProgressDelayMs = 500;
+
+template <typename T> T* named(T* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QTableWidget* grid(QWidget* parent, const char* name)
+{
+    auto* g = named(new QTableWidget(parent), name);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->setAlternatingRowColors(true);
+    return g;
+}
+
+// Figures stand right-aligned; the first column and texts on the left.
+bool isFigure(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isDigit() && c != QLatin1Char(',') && c != QLatin1Char(':') && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
+
+void fillGrid(QTableWidget* g, const TextTable& t)
+{
+    g->clear();
+    g->setColumnCount(int(t.header.size()));
+    g->setHorizontalHeaderLabels(t.header);
+    g->setRowCount(int(t.rows.size()));
+    for (int r = 0; r < int(t.rows.size()); ++r)
+        for (int c = 0; c < int(t.rows[r].size()); ++c) {
+            auto* item = new QTableWidgetItem(t.rows[r][c]);
+            if (c > 0 && isFigure(t.rows[r][c])) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(r, c, item);
+        }
+    g->resizeColumnsToContents();
+}
+
+std::optional<QDate> fieldDate(const QLineEdit* edit, bool* bad)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    const std::optional<QDate> d = fmt::parseDate(text, QDate::currentDate().year());
+    if (!d) *bad = true;
+    return d;
+}
+
+// Runs work beside the window and hands its result to done on the window's
+// thread; a progress box appears when it takes longer than half a second.
+template <typename Result>
+void runBeside(QWidget* window, const QString& label, std::function<Result()> work,
+               std::function<void(Result)> done)
+{
+    auto* watcher = new QFutureWatcher<Result>(window);
+    auto* progress = new QProgressDialog(label, QString(), 0, 0, window);
+    progress->setObjectName(QStringLiteral("FrmFortschritt"));
+    progress->setWindowTitle(kTitle);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(kProgressDelayMs);
+    progress->setCancelButton(nullptr);
+    progress->setValue(0);
+    QObject::connect(watcher, &QFutureWatcher<Result>::finished, window, [watcher, progress, done] {
+        progress->reset();
+        progress->deleteLater();
+        done(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+} // namespace
+
+struct TFrmAuswertix::Analysis
+{
+    bool readable = false;
+    CallLog log;
+    RepricingResult repricing;
+};
+
+TFrmAuswertix::TFrmAuswertix(AnalysisSetup setup, QWidget* parent) : QMainWindow(parent), m_setup(std::move(setup))
+{
+    setObjectName(QStringLiteral("FrmAuswertix"));
+    setWindowTitle(kTitle);
+    buildForm();
+    fillLogChoice();
+}
+
+TFrmAuswertix::~TFrmAuswertix() = default;
+
+void TFrmAuswertix::buildForm()
+{
+    auto* central = new QWidget(this);
+    auto* main = new QVBoxLayout(central);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(new QLabel(QStringLiteral("&Logdatei:"), central));
+    CbxLogdatei = named(new QComboBox(central), "CbxLogdatei");
+    CbxLogdatei->setMinimumContentsLength(24);
+    static_cast<QLabel*>(fileRow->itemAt(0)->widget())->setBuddy(CbxLogdatei);
+    fileRow->addWidget(CbxLogdatei, 1);
+    BtnDatei = named(new QPushButton(QStringLiteral("Andere &Datei..."), central), "BtnDatei");
+    fileRow->addWidget(BtnDatei);
+    main->addLayout(fileRow);
+
+    auto* filterRow = new QHBoxLayout;
+    auto* nachLabel = new QLabel(QStringLiteral("Summen &nach:"), central);
+    CbxNach = named(new QComboBox(central), "CbxNach");
+    CbxNach->addItems(groupingCaptions());
+    nachLabel->setBuddy(CbxNach);
+    filterRow->addWidget(nachLabel);
+    filterRow->addWidget(CbxNach);
+    filterRow->addSpacing(16);
+    auto* vonLabel = new QLabel(QStringLiteral("&Von:"), central);
+    EdtVon = named(new QLineEdit(central), "EdtVon");
+    auto* bisLabel = new QLabel(QStringLiteral("&Bis:"), central);
+    EdtBis = named(new QLineEdit(central), "EdtBis");
+    for (QLineEdit* e : {EdtVon, EdtBis}) {
+        e->setPlaceholderText(QStringLiteral("TT.MM.JJJJ"));
+        e->setMaximumWidth(110);
+    }
+    vonLabel->setBuddy(EdtVon);
+    bisLabel->setBuddy(EdtBis);
+    filterRow->addWidget(vonLabel);
+    filterRow->addWidget(EdtVon);
+    filterRow->addWidget(bisLabel);
+    filterRow->addWidget(EdtBis);
+    filterRow->addStretch(1);
+    main->addLayout(filterRow);
+
+    TabAuswertung = named(new QTabWidget(central), "TabAuswertung");
+    GridSummen = grid(TabAuswertung, "GridSummen");
+    TabAuswertung->addTab(GridSummen, QStringLiteral("&Summen"));
+    Diagramm = named(new BarChart(TabAuswertung), "Diagramm");
+    TabAuswertung->addTab(Diagramm, QStringLiteral("D&iagramm"));
+
+    auto* repricing = named(new QWidget(TabAuswertung), "TabNachrechnen");
+    auto* rl = new QVBoxLayout(repricing);
+    LblEinstellungen = named(new QLabel(repricing), "LblEinstellungen");
+    LblEinstellungen->setWordWrap(true);
+    rl->addWidget(LblEinstellungen);
+    LblNachrechnen = named(new QLabel(repricing), "LblNachrechnen");
+    rl->addWidget(LblNachrechnen);
+    GridNachrechnen = grid(repricing, "GridNachrechnen");
+    rl->addWidget(GridNachrechnen, 3);
+    rl->addWidget(new QLabel(QStringLiteral("Nicht nachrechenbar:"), repricing));
+    GridNichtNachrechenbar = grid(repricing, "GridNichtNachrechenbar");
+    rl->addWidget(GridNichtNachrechenbar, 1);
+    TabAuswertung->addTab(repricing, QStringLiteral("Nac&hrechnen"));
+
+    auto* whatIf = named(new QWidget(TabAuswertung), "TabWasWaere");
+    auto* wl = new QVBoxLayout(whatIf);
+    auto* choice = new QGroupBox(QStringLiteral("Dieselben Verbindungen, berechnet mit:"), whatIf);
+    auto* cl = new QGridLayout(choice);
+    cl->addWidget(new QLabel(QStringLiteral("Tarifzone:"), choice), 0, 0);
+    CbxWasZone = named(new QComboBox(choice), "CbxWasZone");
+    CbxWasZone->addItem(QStringLiteral("wie protokolliert"));
+    for (int z = tzCity; z <= tzTOnline; ++z)
+        CbxWasZone->addItem(tariff::zoneMenuCaption(TTariffZone(z)).remove(QLatin1Char('&')));
+    cl->addWidget(CbxWasZone, 0, 1);
+    ChkWasCityPlus = named(new QCheckBox(QStringLiteral("CityPlus"), choice), "ChkWasCityPlus");
+    ChkWasCityWeekend = named(new QCheckBox(QStringLiteral("CityWeekend"), choice), "ChkWasCityWeekend");
+    ChkWasBuendelung = named(new QCheckBox(QStringLiteral("Kanalbündelung"), choice), "ChkWasBuendelung");
+    RadWasAnalog = named(new QRadioButton(QStringLiteral("Analog"), choice), "RadWasAnalog");
+    RadWasISDN = named(new QRadioButton(QStringLiteral("ISDN"), choice), "RadWasISDN");
+    cl->addWidget(ChkWasCityPlus, 0, 2);
+    cl->addWidget(ChkWasCityWeekend, 0, 3);
+    cl->addWidget(ChkWasBuendelung, 0, 4);
+    cl->addWidget(RadWasAnalog, 1, 2);
+    cl->addWidget(RadWasISDN, 1, 3);
+    cl->setColumnStretch(5, 1);
+    wl->addWidget(choice);
+    GridWasWaere = grid(whatIf, "GridWasWaere");
+    wl->addWidget(GridWasWaere, 1);
+    TabAuswertung->addTab(whatIf, QStringLiteral("&Was wäre wenn"));
+    main->addWidget(TabAuswertung, 1);
+
+    auto* buttons = new QHBoxLayout;
+    BtnCsv = named(new QPushButton(QStringLiteral("&CSV speichern..."), central), "BtnCsv");
+    BtnPng = named(new QPushButton(QStringLiteral("Diagramm als &PNG..."), central), "BtnPng");
+    BtnSvg = named(new QPushButton(QStringLiteral("Diagramm als S&VG..."), central), "BtnSvg");
+    BtnDrucken = named(new QPushButton(QStringLiteral("D&rucken"), central), "BtnDrucken");
+    auto* close = named(new QPushButton(QStringLiteral("Schl&ießen"), central), "BtnSchliessen");
+    for (QPushButton* b : {BtnCsv, BtnPng, BtnSvg, BtnDrucken})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    main->addLayout(buttons);
+    setCentralWidget(central);
+    LblStatus = named(new QLabel(this), "LblStatus");
+    statusBar()->addWidget(LblStatus, 1);
+
+    // The what-if starts from the settings the calls are re-priced with.
+    ChkWasCityPlus->setChecked(m_setup.pricing.cityPlus);
+    ChkWasCityWeekend->setChecked(m_setup.pricing.cityWeekend);
+    ChkWasBuendelung->setChecked(m_setup.pricing.bundling);
+    (m_setup.pricing.analog ? RadWasAnalog : RadWasISDN)->setChecked(true);
+    LblEinstellungen->setText(
+        pricingSettingsText(m_setup.pricing) +
+        (m_setup.settingsFound ? QString()
+                               : QStringLiteral(" (Keine Einstellungsdatei gefunden: die Vorgaben des Programms.)")));
+
+    connect(CbxLogdatei, &QComboBox::activated, this, &TFrmAuswertix::CbxLogdateiChange);
+    connect(BtnDatei, &QPushButton::clicked, this, &TFrmAuswertix::BtnDateiClick);
+    connect(CbxNach, &QComboBox::currentIndexChanged, this, &TFrmAuswertix::updateTotals);
+    for (QLineEdit* e : {EdtVon, EdtBis})
+        connect(e, &QLineEdit::editingFinished, this, &TFrmAuswertix::updateTotals);
+    connect(CbxWasZone, &QComboBox::currentIndexChanged, this, &TFrmAuswertix::updateWhatIf);
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ChkWasCityPlus, ChkWasCityWeekend,
+                                                                      ChkWasBuendelung, RadWasAnalog})
+        connect(b, &QAbstractButton::toggled, this, &TFrmAuswertix::updateWhatIf);
+    connect(BtnCsv, &QPushButton::clicked, this, &TFrmAuswertix::BtnCsvClick);
+    connect(BtnPng, &QPushButton::clicked, this, &TFrmAuswertix::BtnPngClick);
+    connect(BtnSvg, &QPushButton::clicked, this, &TFrmAuswertix::BtnSvgClick);
+    connect(BtnDrucken, &QPushButton::clicked, this, &TFrmAuswertix::BtnDruckenClick);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    resize(820, 560);
+}
+
+void TFrmAuswertix::fillLogChoice()
+{
+    // The log files of the program's folder, as the program lists them.
+    CbxLogdatei->clear();
+    for (const QString& name : listLogFiles(m_setup.folder).sorted)
+        CbxLogdatei->addItem(name, logFilePath(m_setup.folder, name));
+    if (!m_file.isEmpty()) {
+        const int at = CbxLogdatei->findData(m_file);
+        if (at >= 0) {
+            CbxLogdatei->setCurrentIndex(at);
+        } else {
+            CbxLogdatei->addItem(m_file, m_file);
+            CbxLogdatei->setCurrentIndex(CbxLogdatei->count() - 1);
+        }
+    }
+}
+
+bool TFrmAuswertix::busy() const
+{
+    return m_busy;
+}
+
+void TFrmAuswertix::openLog(const QString& path)
+{
+    m_file = path;
+    setWindowTitle(kTitle + QStringLiteral(" - ") + apppaths::fileName(path));
+    fillLogChoice();
+    m_busy = true;
+    const int generation = ++m_generation;
+    const PricingSettings pricing = m_setup.pricing;
+    runBeside<std::shared_ptr<Analysis>>(
+        this, QStringLiteral("Logdatei wird gelesen und nachgerechnet..."),
+        [path, pricing] {
+            auto a = std::make_shared<Analysis>();
+            const std::optional<LogTable> table = LogTable::load(path);
+            if (!table) return a;
+            a->readable = true;
+            a->log = readCallLog(*table);
+            a->repricing = repriceLog(a->log, pricing);
+            return a;
+        },
+        [this, generation](std::shared_ptr<Analysis> a) {
+            if (generation != m_generation) return; // a later file was chosen meanwhile
+            m_analysis = std::move(a);
+            analysisDone();
+        });
+}
+
+void TFrmAuswertix::analysisDone()
+{
+    m_busy = false;
+    if (!m_analysis->readable) {
+        LblStatus->setText(QStringLiteral("Die Logdatei kann nicht gelesen werden."));
+        Dialogs::instance().message(this, Dialogs::Icon::Error, QStringLiteral("Fehler beim Lesen der Logdatei!"));
+    } else {
+        QString status = QStringLiteral("%1 Verbindungen").arg(m_analysis->log.calls.size());
+        const std::vector<DamagedLine>& damaged = m_analysis->log.damaged;
+        if (!damaged.empty()) {
+            QStringList lines;
+            for (size_t i = 0; i < damaged.size() && i < 10; ++i)
+                lines << QString::number(damaged[i].line);
+            status += QStringLiteral(", %1 beschädigte Zeile%2 übergangen (Zeile %3%4)")
+                          .arg(damaged.size())
+                          .arg(damaged.size() == 1 ? QString() : QStringLiteral("n"))
+                          .arg(lines.join(QStringLiteral(", ")))
+                          .arg(damaged.size() > 10 ? QStringLiteral(", ...") : QString());
+            LblStatus->setToolTip([&] {
+                QStringList tips;
+                for (size_t i = 0; i < damaged.size() && i < 30; ++i)
+                    tips << QStringLiteral("Zeile %1: %2").arg(damaged[i].line).arg(damaged[i].reason);
+                return tips.join(QLatin1Char('\n'));
+            }());
+        } else {
+            LblStatus->setToolTip(QString());
+        }
+        LblStatus->setText(status + QLatin1Char('.'));
+    }
+    updateTotals();
+    updateRepricing();
+    updateWhatIf();
+}
+
+std::optional<DayRange> TFrmAuswertix::dayRange()
+{
+    bool bad = false;
+    DayRange range;
+    if (const std::optional<QDate> from = fieldDate(EdtVon, &bad)) range.from = *from;
+    if (const std::optional<QDate> to = fieldDate(EdtBis, &bad)) range.to = *to;
+    if (bad) return std::nullopt;
+    return range;
+}
+
+void TFrmAuswertix::updateTotals()
+{
+    const std::optional<DayRange> range = dayRange();
+    if (!range) {
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Bitte ein Datum in der Form TT.MM.JJJJ eingeben."));
+        return;
+    }
+    static const CallLog kEmpty;
+    const CallLog& log = m_analysis ? m_analysis->log : kEmpty;
+    m_totals = computeTotals(log, Grouping(CbxNach->currentIndex()), m_setup.pricing.startDay, *range);
+    m_totalsText = totalsTable(m_totals, true);
+    fillGrid(GridSummen, m_totalsText);
+    if (QTableWidgetItem* sum = GridSummen->item(GridSummen->rowCount() - 1, 0)) {
+        QFont bold = sum->font();
+        bold.setBold(true);
+        for (int c = 0; c < GridSummen->columnCount(); ++c)
+            GridSummen->item(GridSummen->rowCount() - 1, c)->setFont(bold);
+        GridSummen->resizeColumnsToContents();
+    }
+    Diagramm->setData(chartData());
+}
+
+BarChartData TFrmAuswertix::chartData() const
+{
+    BarChartData d;
+    d.title = QStringLiteral("Kosten je %1 in DM").arg(groupingTitle(m_totals.grouping));
+    for (const TotalsRow& r : m_totals.rows) {
+        d.labels << r.key;
+        d.cents.push_back(r.cents);
+    }
+    return d;
+}
+
+void TFrmAuswertix::updateRepricing()
+{
+    static const RepricingResult kNone;
+    const RepricingResult& r = m_analysis ? m_analysis->repricing : kNone;
+    m_differencesText = differencesTable(r);
+    m_notRepricedText = notRepricedTable(r);
+    fillGrid(GridNachrechnen, m_differencesText);
+    fillGrid(GridNichtNachrechenbar, m_notRepricedText);
+    LblNachrechnen->setText(
+        r.differences.empty()
+            ? QStringLiteral("%1 Verbindungen nachgerechnet: alle stimmen mit den Tariftabellen überein.")
+                  .arg(r.checked)
+            : QStringLiteral("%1 Verbindungen nachgerechnet, %2 %3 ab:")
+                  .arg(r.checked)
+                  .arg(r.differences.size())
+                  .arg(r.differences.size() == 1 ? QStringLiteral("weicht") : QStringLiteral("weichen")));
+}
+
+void TFrmAuswertix::updateWhatIf()
+{
+    if (!m_analysis) {
+        m_whatIfText = whatIfTable({});
+        fillGrid(GridWasWaere, m_whatIfText);
+        return;
+    }
+    WhatIf w;
+    if (CbxWasZone->currentIndex() > 0) w.zone = TTariffZone(CbxWasZone->currentIndex() - 1);
+    w.settings = m_setup.pricing;
+    w.settings.cityPlus = ChkWasCityPlus->isChecked();
+    w.settings.cityWeekend = ChkWasCityWeekend->isChecked();
+    w.settings.bundling = ChkWasBuendelung->isChecked();
+    w.settings.analog = RadWasAnalog->isChecked();
+    const std::shared_ptr<Analysis> analysis = m_analysis;
+    const int generation = m_generation;
+    runBeside<WhatIfTable>(
+        this, QStringLiteral("Verbindungen werden neu berechnet..."),
+        [analysis, w] { return whatIfTotals(analysis->log, w); },
+        [this, generation](WhatIfTable t) {
+            if (generation != m_generation) return;
+            m_whatIfText = whatIfTable(t);
+            fillGrid(GridWasWaere, m_whatIfText);
+        });
+}
+
+TextTable TFrmAuswertix::currentTable() const
+{
+    switch (TabAuswertung->currentIndex()) {
+    case 2: return m_differencesText;
+    case 3: return m_whatIfText;
+    default: return m_totalsText;
+    }
+}
+
+void TFrmAuswertix::CbxLogdateiChange()
+{
+    const QString path = CbxLogdatei->currentData().toString();
+    if (!path.isEmpty() && path != m_file) openLog(path);
+}
+
+void TFrmAuswertix::BtnDateiClick()
+{
+    const QString path = Dialogs::instance().openFile(this, QStringLiteral("Logdatei öffnen"),
+                                                      QStringLiteral("Logdateien (*.LOG *.log);;Alle Dateien (*)"),
+                                                      m_setup.folder);
+    if (!path.isEmpty()) openLog(path);
+}
+
+namespace {
+
+QString baseName(const QString& file)
+{
+    const QString name = QFileInfo(file).completeBaseName();
+    return name.isEmpty() ? QStringLiteral("Auswertix") : name;
+}
+
+} // namespace
+
+void TFrmAuswertix::BtnCsvClick()
+{
+    const QString path = Dialogs::instance().saveFile(
+        this, QStringLiteral("Tabelle als CSV-Datei speichern"), QStringLiteral("CSV-Dateien (*.csv)"),
+        m_setup.folder + baseName(m_file) + QStringLiteral(".csv"));
+    if (path.isEmpty()) return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csvText(currentTable(), CsvTarget::File)) < 0 ||
+        !file.commit())
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Die CSV-Datei konnte nicht geschrieben werden!"));
+}
+
+void TFrmAuswertix::BtnPngClick()
+{
+    const QString path = Dialogs::instance().saveFile(this, QStringLiteral("Diagramm als PNG-Datei speichern"),
+                                                      QStringLiteral("PNG-Bilder (*.png)"),
+                                                      m_setup.folder + baseName(m_file) + QStringLiteral(".png"));
+    if (path.isEmpty()) return;
+    if (!saveBarChartPng(path, chartData(), QSize(1200, 700)))
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Das Bild konnte nicht geschrieben werden!"));
+}
+
+void TFrmAuswertix::BtnSvgClick()
+{
+    const QString path = Dialogs::instance().saveFile(this, QStringLiteral("Diagramm als SVG-Datei speichern"),
+                                                      QStringLiteral("SVG-Bilder (*.svg)"),
+                                                      m_setup.folder + baseName(m_file) + QStringLiteral(".svg"));
+    if (path.isEmpty()) return;
+    if (!saveBarChartSvg(path, chartData(), QSize(1200, 700)))
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Das Bild konnte nicht geschrieben werden!"));
+}
+
+namespace {
+
+// The table of the current page and the chart below it, on A4 pages.
+bool printToPdf(const QString& path, const QString& heading, const TextTable& table, const BarChartData& chart)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(300);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                                      QPageLayout::Millimeter));
+    printer.setDocName(kJobName);
+    printer.setCreator(QStringLiteral("Taktomat Pro"));
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
+        -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(9);
+    p.setFont(font);
+    const int line = p.fontMetrics().height() * 5 / 4;
+    const int columns = std::max<int>(int(table.header.size()), 1);
+    const int width = page.width() / columns;
+    int y = 0;
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    p.drawText(QRect(0, y, page.width(), line), Qt::AlignLeft, heading);
+    y += 2 * line;
+    const auto row = [&](const QStringList& cells) {
+        for (int c = 0; c < int(cells.size()); ++c)
+            p.drawText(QRect(c * width, y, width - line / 2, line),
+                       (c > 0 && isFigure(cells[c]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                       cells[c]);
+        y += line;
+        if (y + line > page.height()) {
+            printer.newPage();
+            y = 0;
+        }
+    };
+    row(table.header);
+    p.setFont(font);
+    for (const QStringList& r : table.rows)
+        row(r);
+    if (!chart.cents.empty()) {
+        const int height = page.width() * 3 / 5;
+        if (y + line + height > page.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        paintBarChart(p, QRect(0, y + line, page.width(), height), chart);
+    }
+    return p.end() && printer.printerState() != QPrinter::Error && QFileInfo(path).size() > 0;
+}
+
+} // namespace
+
+void TFrmAuswertix::BtnDruckenClick()
+{
+    const QString heading = windowTitle() + QStringLiteral(": ") + TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
+    const TextTable table = currentTable();
+    const BarChartData chart = TabAuswertung->currentIndex() <= 1 ? chartData() : BarChartData{};
+    Dialogs& dialogs = Dialogs::instance();
+    PrintSpooler& spooler = PrintSpooler::instance();
+    const QString printer = spooler.defaultPrinter();
+    if (printer.isEmpty()) {
+        if (!dialogs.confirm(this, QStringLiteral("Es ist kein Drucker eingerichtet.\n"
+                                                  "Soll der Ausdruck als PDF-Datei gespeichert werden?")))
+            return;
+        const QString path = dialogs.saveFile(this, QStringLiteral("Ausdruck als PDF-Datei speichern"),
+                                              QStringLiteral("PDF-Dateien (*.pdf)"),
+                                              m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"));
+        if (path.isEmpty()) return;
+        if (!printToPdf(path, heading, table, chart))
+            dialogs.message(this, Dialogs::Icon::Error, QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
+        return;
+    }
+    QTemporaryDir spool;
+    const QString file = spool.filePath(kJobName + QStringLiteral(".pdf"));
+    if (!spool.isValid() || !printToPdf(file, heading, table, chart)) {
+        dialogs.message(this, Dialogs::Icon::Error, QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
+        return;
+    }
+    if (const std::optional<QString> refused = spooler.submit(printer, file, kJobName))
+        dialogs.message(this, Dialogs::Icon::Error,
+                        QStringLiteral("Der Druckauftrag wurde vom Drucksystem abgelehnt:\n") + *refused);
+}
