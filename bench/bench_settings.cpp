@@ -130,6 +130,31 @@ void BM_SaveSettings(benchmark::State& state)
 }
 BENCHMARK(BM_SaveSettings)->Apply(phoneBooks);
 
+// A file of the original platform, in its code page (an umlaut keeps it there):
+// every change is checked for what it does to the file's encoding.
+void BM_SaveSettingsCodePage(benchmark::State& state)
+{
+    Program p(int(state.range(0)));
+    Options& options = FrmMainTestAccess::options(*p.main);
+    options.analyzerPath = QStringLiteral("C:\\Programme\\Auswertung für alle\\AUSWERTIX.EXE");
+    p.main->SaveSettings();
+    QFile file(p.iniPath());
+    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("read");
+    const QByteArray latin1 = QString::fromUtf8(file.readAll()).toLatin1();
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(latin1) != latin1.size())
+        state.SkipWithError("write");
+    file.close();
+    int n = 0;
+    for (auto _ : state) {
+        options.soundFiles[0] = QStringLiteral("/home/u/Kl\u00e4nge/signal%1.wav").arg(++n % 2);
+        p.main->SaveSettings();
+    }
+    file.open(QIODevice::ReadOnly);
+    state.counters["codepage"] = file.readAll().contains("f\xFCr") ? 1 : 0;
+}
+BENCHMARK(BM_SaveSettingsCodePage)->Apply(phoneBooks);
+
 // Nothing changed: the file is read, compared and left alone.
 void BM_SaveSettingsUnchanged(benchmark::State& state)
 {

@@ -170,11 +170,13 @@ void IniDocument::appendLine(Line line)
         m_headers.push_back(m_lines.size());
         m_headerNames.push_back(std::move(name));
     }
+    noteLine(line, +1);
     m_lines.append(std::move(line));
 }
 
 void IniDocument::insertKeyLine(qsizetype at, Line line)
 {
+    noteLine(line, +1);
     m_lines.insert(at, std::move(line));
     // Headers after the new line move down one; those before it stay.
     for (auto h = std::lower_bound(m_headers.begin(), m_headers.end(), at); h != m_headers.end(); ++h)
@@ -185,6 +187,7 @@ void IniDocument::removeSection(const Span& span)
 {
     // Removing the lines would move every line after them, at each erase of a save.
     for (qsizetype i = span.header; i < span.end; ++i) {
+        noteLine(m_lines[i], -1);
         m_lines[i].kind = Kind::Gone;
         m_lines[i].text.clear();
     }
@@ -263,7 +266,7 @@ bool IniDocument::writeString(const QString& section, const QString& key, const 
     }
     if (const qsizetype i = findKey(span, k); i >= 0) {
         // The file's spelling of the key stays.
-        m_lines[i] = Line(m_lines[i].name().toString() + u'=' + v);
+        replaceLine(i, Line(m_lines[i].name().toString() + u'=' + v));
         settleEncoding();
         return true;
     }
@@ -279,12 +282,33 @@ void IniDocument::settleEncoding()
 {
     // Saved now, the file would leave its code page when it held nothing but
     // ASCII (read back as UTF-8) or a character the code page lacks: a save of
-    // many changes at once ends in the encoding the single saves would.
-    if (m_encoding == textcodec::Encoding::Utf8) return;
-    const QString content = text();
-    const QByteArray data = textcodec::encode(content, m_encoding);
-    if (textcodec::encodingOf(data) == textcodec::Encoding::Utf8 || textcodec::decode(data) != content)
+    // many changes at once ends in the encoding the single saves would. The
+    // lines are counted as they come and go (noteLine): looking at the whole
+    // text after every change would make a save grow with its square.
+    if (m_encoding == textcodec::Encoding::Cp1252 && m_linesNotUtf8 == 0)
         m_encoding = textcodec::Encoding::Utf8;
+}
+
+void IniDocument::noteLine(const Line& line, int added)
+{
+    if (m_encoding != textcodec::Encoding::Cp1252 || line.kind == Kind::Gone) return;
+    const QByteArray bytes = textcodec::encode(line.text, m_encoding);
+    // A character the code page has no byte for is written as '?'.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '?' && line.text[i] != u'?') {
+            m_encoding = textcodec::Encoding::Utf8;
+            return;
+        }
+    }
+    // Line ends are ASCII, so the text is valid UTF-8 exactly when every line is.
+    if (!textcodec::isValidUtf8(bytes)) m_linesNotUtf8 += added;
+}
+
+void IniDocument::replaceLine(qsizetype at, Line line)
+{
+    noteLine(m_lines[at], -1);
+    noteLine(line, +1);
+    m_lines[at] = std::move(line);
 }
 
 bool IniDocument::writeInt(const QString& section, const QString& key, int value)

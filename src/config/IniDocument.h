@@ -125,6 +125,9 @@ private:
     void removeSection(const Span& span);
     bool endsInBlankLine() const;
     void settleEncoding();
+    // Counts a line added (+1) or taken away (-1) for settleEncoding.
+    void noteLine(const Line& line, int added);
+    void replaceLine(qsizetype at, Line line);
 
     QList<Line> m_lines;
     // Where the section headers stand, so that a lookup does not scan every
@@ -136,5 +139,9 @@ private:
     QByteArray m_onDisk;
     Status m_status = Status::Missing;
     textcodec::Encoding m_encoding = textcodec::Encoding::Utf8;
+    // While the file is in the code page: how many of its lines would not
+    // read as Windows-1252 if the file were read again (their bytes are valid
+    // UTF-8 only when none of them is left).
+    qsizetype m_linesNotUtf8 = 0;
     bool m_changed = false;
 };

@@ -174,6 +174,26 @@ TEST_F(IniDocumentTest, RandomEditsOfDamagedFilesEndAsTheSingleWritesWould)
     }
 }
 
+// A file in the code page keeps it while an umlaut of it is left; with the last
+// one gone it reads as UTF-8, and so does what is written after that.
+TEST_F(IniDocumentTest, ACodePageFileKeepsItsEncodingAsTheSingleWritesWould)
+{
+    const QByteArray start = "[A]\r\nk=\xE4\r\n[B]\r\nx=1\r\n[C]\r\nm=\xF6\r\n";
+    const struct
+    {
+        const char* what;
+        std::vector<Op> ops;
+    } cases[] = {
+        {"one of two umlauts erased", {{true, "A", {}, {}}, {false, "B", "y", "ü"}}},
+        {"both erased", {{true, "A", {}, {}}, {true, "C", {}, {}}, {false, "B", "y", "ü"}}},
+        {"both overwritten", {{false, "A", "k", "a"}, {false, "C", "m", "o"}, {false, "B", "y", "ü"}}},
+        {"a character the code page lacks", {{false, "B", "y", "€ und Ω"}, {false, "B", "z", "ä"}}},
+        {"erased and written again", {{true, "A", {}, {}}, {true, "C", {}, {}}, {false, "A", "k", "ä"}}},
+    };
+    for (const auto& c : cases)
+        expectSameAsSingleWrites(&start, c.ops, c.what);
+}
+
 // Section names are found ignoring letter case, as the names compare, also
 // beyond ASCII, and the first section of a name counts until it is erased.
 TEST_F(IniDocumentTest, SectionsAreFoundAsTheirNamesCompare)
