@@ -4,6 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QString>
 #include <QtGlobal>
@@ -38,6 +45,49 @@ inline int run(int argc, char** argv, benchmark::BenchmarkReporter* reporter = n
     benchmark::Shutdown();
     return 0;
 }
+
+// The console's report that also keeps the real time per iteration of each
+// benchmark (in its display unit) for ratios printed after the run: the mean
+// of the repetitions where there are several, with or without their single
+// runs on show, else the one run's. A failed run counts for nothing.
+class RealTimes : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                m_times[name] = run.GetAdjustedRealTime();
+                m_fromMean.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred &&
+                       !m_fromMean.count(name)) {
+                m_times[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The time of the benchmark of that name; nullopt when it did not run.
+    std::optional<double> of(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+
+    // Prints a / b with both times when both ran; target says what is aimed at.
+    void printRatio(const char* a, const char* b, const char* target, const char* unit = "ms") const
+    {
+        const std::optional<double> ta = of(a), tb = of(b);
+        if (!ta || !tb) return;
+        std::printf("%s / %s = %.2f (%.1f %s / %.1f %s; target %s)\n", a, b, *ta / *tb, *ta, unit, *tb, unit,
+                    target);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+    std::set<std::string> m_fromMean;
+};
 
 // run() inside a QApplication on the offscreen platform.
 inline int runWithApplication(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)

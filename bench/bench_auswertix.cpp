@@ -9,12 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Baselines.h"
+#include "BenchMain.h"
 #include "auswertix/CallLog.h"
 #include "auswertix/Repricing.h"
 #include "auswertix/Totals.h"
@@ -74,18 +75,7 @@ Files& files()
 
 void BM_ReadLineByLine(benchmark::State& state)
 {
-    char buffer[4096];
-    for (auto _ : state) {
-        QFile f(files().log);
-        if (!f.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot read the log");
-            return;
-        }
-        long lines = 0;
-        while (f.readLine(buffer, sizeof buffer) > 0)
-            ++lines;
-        benchmark::DoNotOptimize(lines);
-    }
+    bench::readLineByLine(state, files().log);
 }
 BENCHMARK(BM_ReadLineByLine)->Unit(benchmark::kMillisecond);
 
@@ -133,40 +123,19 @@ void BM_Reprice100000(benchmark::State& state)
 }
 BENCHMARK(BM_Reprice100000)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of each benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (!files().ok) {
         std::fputs("cannot write the sample log\n", stderr);
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    const auto has = [&](const char* a) { return reporter.ms.count(a) > 0; };
-    if (has("BM_TotalsPerBillingMonth") && has("BM_ReadLineByLine"))
-        std::printf("BM_TotalsPerBillingMonth / BM_ReadLineByLine = %.2f (%.1f ms / %.1f ms; target at most 2)\n",
-                    reporter.ms["BM_TotalsPerBillingMonth"] / reporter.ms["BM_ReadLineByLine"],
-                    reporter.ms["BM_TotalsPerBillingMonth"], reporter.ms["BM_ReadLineByLine"]);
-    if (has("BM_Reprice100000"))
-        std::printf("BM_Reprice100000 = %.1f ms (target at most 1000 ms)\n", reporter.ms["BM_Reprice100000"]);
+    bench::RealTimes times;
+    if (const int status = bench::run(argc, argv, &times)) return status;
+    times.printRatio("BM_TotalsPerBillingMonth", "BM_ReadLineByLine", "at most 2");
+    if (const auto reprice = times.of("BM_Reprice100000"))
+        std::printf("BM_Reprice100000 = %.1f ms (target at most 1000 ms)\n", *reprice);
     return 0;
 }

@@ -10,16 +10,14 @@
 // The ratios are printed at the end. The files live under /tmp.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 
 #include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Baselines.h"
 #include "BenchMain.h"
 #include "log/FrmLog.h"
 #include "log/LogDeletion.h"
@@ -71,18 +69,7 @@ Files& files()
 
 void BM_ReadLineByLine(benchmark::State& state)
 {
-    char buffer[4096];
-    for (auto _ : state) {
-        QFile f(files().log);
-        if (!f.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot read the log");
-            return;
-        }
-        long lines = 0;
-        while (f.readLine(buffer, sizeof buffer) > 0)
-            ++lines;
-        benchmark::DoNotOptimize(lines);
-    }
+    bench::readLineByLine(state, files().log);
 }
 BENCHMARK(BM_ReadLineByLine)->Unit(benchmark::kMillisecond);
 
@@ -145,45 +132,14 @@ void BM_CopyFileToDisk(benchmark::State& state)
 }
 BENCHMARK(BM_CopyFileToDisk)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time per iteration of each benchmark for the ratios: the mean
-// of the repetitions where there are several (with or without their single
-// runs on show), else the one run's.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-                ms[name] = run.GetAdjustedRealTime();
-                fromMean.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred &&
-                       !fromMean.count(name)) {
-                ms[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> ms;
-
-private:
-    std::set<std::string> fromMean;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RatioReporter reporter;
-    if (const int status = bench::runWithApplication(argc, argv, &reporter)) return status;
-    const auto ratio = [&](const char* a, const char* b, const char* target) {
-        if (!reporter.ms.count(a) || !reporter.ms.count(b)) return;
-        std::printf("%s / %s = %.2f (%.1f ms / %.1f ms; target %s)\n", a, b, reporter.ms[a] / reporter.ms[b],
-                    reporter.ms[a], reporter.ms[b], target);
-    };
-    ratio("BM_OpenViewer", "BM_ReadLineByLine", "at most 2, and under 300 ms");
-    ratio("BM_DeleteThousandEntries", "BM_CopyFile", "at most 1.5");
-    ratio("BM_DeleteThousandEntries", "BM_CopyFileToDisk", "for comparison: the copy forced to disk");
+    bench::RealTimes times;
+    if (const int status = bench::runWithApplication(argc, argv, &times)) return status;
+    times.printRatio("BM_OpenViewer", "BM_ReadLineByLine", "at most 2, and under 300 ms");
+    times.printRatio("BM_DeleteThousandEntries", "BM_CopyFile", "at most 1.5");
+    times.printRatio("BM_DeleteThousandEntries", "BM_CopyFileToDisk", "for comparison: the copy forced to disk");
     return 0;
 }

@@ -60,7 +60,7 @@ for script in bench/*.sh; do
   if $brief; then
     case "$name" in
       startup_memory.sh) args=(--runs 1 --settle-ms 200) ;;
-      call_cpu.sh) args=(2 1) ;; # two seconds of a call, one run
+      call_cpu.sh) args=(2 1) ;; # two seconds of each program, one run
       *)
         fail "$name: scripts/bench.sh does not say how to run it briefly"
         continue

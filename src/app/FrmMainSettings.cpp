@@ -18,6 +18,8 @@ void TFrmMain::LoadSettings(bool full)
 {
     // Lets the window paint before the file is read.
     if (full) QCoreApplication::processEvents();
+    // A save cut off by a kill or a power cut may have left its temporary file.
+    if (full) IniDocument::removeLeftovers(IniFileName);
     const IniDocument doc = IniDocument::load(IniFileName);
     Options current = m_options;
     current.windowLeft = x();
@@ -125,7 +127,7 @@ void TFrmMain::SaveSettings()
         }
         if (store.write(e.name, e.profile.Password)) return QString();
         passwordInFile = true;
-        return profile::scramblePassword(e.profile.Password, key);
+        return profile::storedPassword(e.profile.Password, key);
     };
     settings::save(doc, m_options, datetime::toQDate(Clock::instance().today()), stored);
     if (passwordInFile) m_passwordInFile = true;

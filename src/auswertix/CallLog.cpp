@@ -1,6 +1,9 @@
 #include "CallLog.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include <QDate>
 #include <QHash>
@@ -21,7 +24,7 @@ inline bool quickDate(const char* p, int32_t* julianDay)
     if (p[2] != '.' || p[5] != '.') return false;
     const unsigned d1 = digit(p, 0), d2 = digit(p, 1), m1 = digit(p, 3), m2 = digit(p, 4), y1 = digit(p, 6),
                    y2 = digit(p, 7), y3 = digit(p, 8), y4 = digit(p, 9);
-    if ((d1 | d2 | m1 | m2 | y1 | y2 | y3 | y4) > 9) return false;
+    if (std::max({d1, d2, m1, m2, y1, y2, y3, y4}) > 9) return false;
     const QDate date(int(y1 * 1000 + y2 * 100 + y3 * 10 + y4), int(m1 * 10 + m2), int(d1 * 10 + d2));
     if (!date.isValid()) return false;
     *julianDay = int32_t(date.toJulianDay());
@@ -34,7 +37,7 @@ inline bool quickTime(const char* p, int32_t* seconds)
     if (p[2] != ':' || p[5] != ':') return false;
     const unsigned h1 = digit(p, 0), h2 = digit(p, 1), m1 = digit(p, 3), m2 = digit(p, 4), s1 = digit(p, 6),
                    s2 = digit(p, 7);
-    if ((h1 | h2 | m1 | m2 | s1 | s2) > 9) return false;
+    if (std::max({h1, h2, m1, m2, s1, s2}) > 9) return false; // an OR of digits can pass 9
     const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
     if (h > 23 || m > 59 || s > 59) return false;
     *seconds = int32_t(h * 3600 + m * 60 + s);
@@ -42,13 +45,26 @@ inline bool quickTime(const char* p, int32_t* seconds)
 }
 
 // Date, start, zone and tariff of a line of the writer's form.
-inline bool quickStart(QByteArrayView line, CallRecord* r)
+// The calls of one day follow each other, so the day of the last line is kept.
+struct LastDay
+{
+    char text[10] = {};
+    int32_t julianDay = 0;
+};
+
+inline bool quickStart(QByteArrayView line, CallRecord* r, LastDay& last)
 {
     if (line.size() < LogColumns[FieldT].first) return false;
     const char* p = line.data();
-    if (!quickDate(p + LogColumns[FieldDatum].first - 1, &r->julianDay) ||
-        !quickTime(p + LogColumns[FieldLogin].first - 1, &r->login))
-        return false;
+    const char* datum = p + LogColumns[FieldDatum].first - 1;
+    if (std::memcmp(datum, last.text, sizeof last.text) == 0) {
+        r->julianDay = last.julianDay;
+    } else {
+        if (!quickDate(datum, &r->julianDay)) return false;
+        std::memcpy(last.text, datum, sizeof last.text);
+        last.julianDay = r->julianDay;
+    }
+    if (!quickTime(p + LogColumns[FieldLogin].first - 1, &r->login)) return false;
     r->zone = p[LogColumns[FieldZ].first - 1];
     r->tariff = p[LogColumns[FieldT].first - 1];
     return true;
@@ -70,6 +86,9 @@ CallLog readCallLog(const LogTable& table)
     nameIndex.insert(QString(), 0);
     LogTable::FieldBuffer buffer;
     QHash<QByteArray, int> byBytes;
+    LastDay lastDay;
+    std::array<std::pair<QByteArray, int>, 8> recentNames;
+    size_t nextRecent = 0;
     const auto nameNumber = [&](const QString& name) {
         int index = nameIndex.value(name, -1);
         if (index < 0) {
@@ -95,7 +114,7 @@ CallLog readCallLog(const LogTable& table)
         const std::optional<QByteArrayView> ascii = table.asciiRow(row);
         // The writer's form, read straight from the bytes; anything else is for
         // the general parsers.
-        if (!ascii || !quickStart(*ascii, &r)) {
+        if (!ascii || !quickStart(*ascii, &r, lastDay)) {
             const QStringView datum = table.field(row, FieldDatum, buffer);
             const std::optional<QDate> date = fmt::parseDate(datum, 2000);
             if (!date || datum.trimmed().size() != 10) {
@@ -124,12 +143,22 @@ CallLog readCallLog(const LogTable& table)
             r.name = nameNumber(table.line(row).mid(nameStart));
         } else if (ascii->size() > nameStart) {
             const QByteArrayView bytes = ascii->sliced(nameStart);
-            const auto known = byBytes.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-            if (known != byBytes.cend()) {
-                r.name = *known;
+            // A log names few connections: the recent ones are compared first.
+            const auto recent = std::find_if(recentNames.begin(), recentNames.end(),
+                                             [&](const auto& n) { return QByteArrayView(n.first) == bytes; });
+            if (recent != recentNames.end()) {
+                r.name = recent->second;
             } else {
-                r.name = nameNumber(table.line(row).mid(nameStart));
-                byBytes.insert(bytes.toByteArray(), r.name);
+                const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+                const auto known = byBytes.constFind(key);
+                if (known != byBytes.cend()) {
+                    r.name = *known;
+                } else {
+                    r.name = nameNumber(table.line(row).mid(nameStart));
+                    byBytes.insert(bytes.toByteArray(), r.name);
+                }
+                recentNames[nextRecent] = {bytes.toByteArray(), r.name};
+                nextRecent = (nextRecent + 1) % recentNames.size();
             }
         }
         log.calls.push_back(r);

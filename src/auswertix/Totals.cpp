@@ -122,8 +122,24 @@ TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, c
     // Billing periods are found by day; consecutive calls mostly share one.
     BillingPeriod period;
     int32_t periodFirst = 1, periodLast = 0;
+    int64_t lastGroup = 0;
+    int32_t lastDay = 0;
+    TotalsRow* lastRow = nullptr; // set after every insertion, so a move of the rows leaves it right
+    const auto add = [](TotalsRow& r, const CallRecord& c) {
+        r.calls += 1;
+        r.seconds += c.seconds;
+        r.units += c.units;
+        r.cents += c.cents;
+    };
     for (const CallRecord& c : log.calls) {
         if (!range.contains(c.julianDay)) continue;
+        // The groups by date: calls of one day are in one group.
+        const bool byDate = grouping <= Grouping::Tag;
+        if (lastRow && byDate && c.julianDay == lastDay) {
+            add(*lastRow, c);
+            continue;
+        }
+        lastDay = c.julianDay;
         int64_t group = 0;
         QString key;
         switch (grouping) {
@@ -151,6 +167,11 @@ TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, c
         case Grouping::Tarif: group = letterRank("M$FVNPS", c.tariff); break;
         case Grouping::Verbindung: group = c.name; break;
         }
+        // Calls of one group mostly follow each other.
+        if (lastRow && group == lastGroup) {
+            add(*lastRow, c);
+            continue;
+        }
         auto it = index.find(group);
         if (it == index.end()) {
             switch (grouping) {
@@ -174,13 +195,15 @@ TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, c
             order.push_back(group);
             table.rows.push_back({key});
         }
-        TotalsRow& row = table.rows[*it];
-        for (TotalsRow* r : {&row, &table.sum}) {
-            r->calls += 1;
-            r->seconds += c.seconds;
-            r->units += c.units;
-            r->cents += c.cents;
-        }
+        lastGroup = group;
+        lastRow = &table.rows[*it];
+        add(*lastRow, c);
+    }
+    for (const TotalsRow& r : table.rows) {
+        table.sum.calls += r.calls;
+        table.sum.seconds += r.seconds;
+        table.sum.units += r.units;
+        table.sum.cents += r.cents;
     }
     // Periods in time order, zones and tariffs in the order of their letters,
     // connections by name.

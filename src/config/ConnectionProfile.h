@@ -63,4 +63,12 @@ ProfileValues emptyValues();
 // scrambles and unscrambles.
 QString scramblePassword(const QString& text, int key);
 
+// The settings file's form of a password: scrambled. A scrambled text the file
+// would not give back as it is (a blank at either end, which a read trims; a
+// line break) is put in double quotes, with "\\", "\r" and "\n" inside them
+// for a backslash and the line breaks. Every value written so far without
+// quotes reads as before.
+QString storedPassword(const QString& plain, int key);
+QString passwordFromStored(const QString& stored, int key);
+
 } // namespace profile

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -234,12 +235,15 @@ void TFrmOptions::buildInfoTab()
     red.setColor(QPalette::WindowText, Qt::red);
     name->setPalette(red);
     auto* analyzerIcon = label(QString(), analyzer);
-    analyzerIcon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    analyzerIcon->setPixmap(QPixmap(QStringLiteral(":/taktomat-auswertix.png"))
+                                .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     a->addWidget(analyzerIcon, 0, 0);
     a->addWidget(name, 0, 1);
-    auto* analyzerText = label(QStringLiteral("Das Auswertungsprogramm für die Logdateien. Seinen Pfad "
-                                              "tragen Sie auf der Seite „Allgemein“ ein."),
-                               analyzer);
+    auto* analyzerText =
+        label(QStringLiteral("Das Auswertungsprogramm für die Logdateien, taktomat-auswertix, liegt dem "
+                             "Programm bei: Summen, Diagramme, Nachrechnen der Tarife. „Auswertix starten“ "
+                             "öffnet es; ein anderes tragen Sie auf der Seite „Allgemein“ ein."),
+              analyzer);
     analyzerText->setWordWrap(true);
     a->addWidget(analyzerText, 1, 0, 1, 2);
     a->setColumnStretch(1, 1);

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include "platform/TextCodec.h"
 
 // The settings file held in memory: read once, then asked and changed any
 // number of times, then written at most once. IniFile's single reads and writes
@@ -63,12 +67,18 @@ public:
     bool eraseSection(const QString& section);
 
     // Replaces the file at path with the document: written beside it, flushed,
-    // synced and renamed over it. Nothing is written when nothing changed or the
-    // bytes are those already on disk. False when the document could not be
+    // synced and renamed over it, and the folder synced. Nothing is written when
+    // nothing changed or the bytes are those already on disk. The file keeps
+    // its encoding (a file in the ANSI code page stays in it, unless a
+    // character needs UTF-8); a new file is UTF-8. Temporary files a save cut
+    // off left behind are removed first. False when the document could not be
     // read or the file could not be replaced; the old file then stays as it was.
     // ownerOnly: the file is written readable by its owner only (it holds a
     // secret), also when its text has not changed.
     bool save(const QString& path, bool ownerOnly = false);
+
+    // Removes the temporary files of saves of path cut off by a kill or a power cut.
+    static bool removeLeftovers(const QString& path);
 
     // The name under which a section or key is stored and looked up: line
     // breaks become blanks, blanks around it go.
@@ -81,7 +91,8 @@ private:
         Comment,
         Section,
         Key,
-        Other
+        Other,
+        Gone // erased: kept in place, so that no later line moves, and never written
     };
 
     // One line of the file with where its name and value lie, parsed once.
@@ -108,9 +119,29 @@ private:
     Span findSection(QStringView name) const;
     qsizetype findKey(const Span& span, QStringView key) const;
     QString text() const;
+    // The lines change only through these, which keep the index of sections.
+    void appendLine(Line line);
+    void insertKeyLine(qsizetype at, Line line);
+    void removeSection(const Span& span);
+    bool endsInBlankLine() const;
+    void settleEncoding();
+    // Counts a line added (+1) or taken away (-1) for settleEncoding.
+    void noteLine(const Line& line, int added);
+    void replaceLine(qsizetype at, Line line);
 
     QList<Line> m_lines;
+    // Where the section headers stand, so that a lookup does not scan every
+    // line: their line numbers in file order, their names case-folded, and for
+    // each name the position of its first header among them.
+    std::vector<qsizetype> m_headers;
+    std::vector<QString> m_headerNames;
+    QHash<QString, qsizetype> m_firstHeader;
     QByteArray m_onDisk;
     Status m_status = Status::Missing;
+    textcodec::Encoding m_encoding = textcodec::Encoding::Utf8;
+    // While the file is in the code page: how many of its lines would not
+    // read as Windows-1252 if the file were read again (their bytes are valid
+    // UTF-8 only when none of them is left).
+    qsizetype m_linesNotUtf8 = 0;
     bool m_changed = false;
 };

@@ -472,7 +472,7 @@ void save(IniDocument& doc, const Options& options, const QDate& today, const St
                 if (written.contains(folded)) continue;
                 written.insert(folded);
                 const QString stored =
-                    password ? password(e) : profile::scramblePassword(e.profile.Password, o.passwordKey);
+                    password ? password(e) : profile::storedPassword(e.profile.Password, o.passwordKey);
                 writeProfile(doc, e.name, e.profile.toValues(stored));
             }
             break;

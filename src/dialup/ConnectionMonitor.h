@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "config/Signals.h"
+#include "config/SignalMode.h"
 #include "dialup/DialUpService.h"
 
 // The connection monitor's flags, all false at start.

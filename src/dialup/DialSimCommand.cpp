@@ -122,7 +122,7 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err, qint64 nowM
             return true;
         }
         if (!c) {
-            s.connections.push_back({s.nextHandle++, name, false, 0, 0, {}});
+            s.connections.push_back({s.takeHandle(), name, false, 0, 0, {}});
             c = &s.connections.back();
         }
         c->dueMs = 0;

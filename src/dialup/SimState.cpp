@@ -75,10 +75,20 @@ void SimState::settle(qint64 nowMs)
     }
 }
 
+quint64 SimState::takeHandle()
+{
+    if (nextHandle < std::numeric_limits<quint64>::max()) return nextHandle++;
+    // Counting on would wrap to 0, which no file may hold.
+    for (quint64 h = 1;; ++h)
+        if (std::none_of(connections.begin(), connections.end(),
+                         [h](const SimConnection& c) { return c.handle == h; }))
+            return h;
+}
+
 quint64 SimState::startDial(const SimEntry& e, const QString& userName, qint64 nowMs)
 {
     SimConnection c;
-    c.handle = nextHandle++;
+    c.handle = takeHandle();
     c.entryName = e.name;
     c.dueMs = e.dueAfter(nowMs);
     // The login is stored in one field of a line, so line and field breaks go.

@@ -56,6 +56,10 @@ struct SimState
     // connected, or still dialling with the entry's failure code.
     void settle(qint64 nowMs);
 
+    // A handle for a new connection, below nextHandle as the file requires: the
+    // next one, or once the counter stands at its maximum, the smallest free one.
+    quint64 takeHandle();
+
     // Lists a new dialling connection of the entry that settles after the
     // entry's delay; its handle.
     quint64 startDial(const SimEntry& entry, const QString& userName, qint64 nowMs);

@@ -9,8 +9,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
+
+#include "platform/DurableFile.h"
 
 namespace simfile {
 namespace {
@@ -25,9 +26,9 @@ QString lockPath(const QString& path)
 
 Outcome write(const QString& path, const SimState& state, QString* message)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(formatSimState(state)) >= 0 && file.commit())
-        return Outcome::Ok;
+    // Called under the lock: no other writer's temporary file can be in the way.
+    durable::removeLeftovers(path);
+    if (durable::replaceFile(path, formatSimState(state))) return Outcome::Ok;
     if (message) *message = QStringLiteral("Die Zustandsdatei %1 kann nicht geschrieben werden.").arg(path);
     return Outcome::WriteFailed;
 }

@@ -35,7 +35,7 @@ inline bool quickSeconds(const char* p, int* seconds)
     if (p[2] != ':' || p[5] != ':') return false;
     const unsigned h1 = digitAt(p, 0), h2 = digitAt(p, 1), m1 = digitAt(p, 3), m2 = digitAt(p, 4),
                    s1 = digitAt(p, 6), s2 = digitAt(p, 7);
-    if ((h1 | h2 | m1 | m2 | s1 | s2) > 9) return false;
+    if (std::max({h1, h2, m1, m2, s1, s2}) > 9) return false; // an OR of digits can pass 9
     const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
     if (h > 23 || m > 59 || s > 59) return false;
     *seconds = int(h * 3600 + m * 60 + s);

@@ -30,7 +30,8 @@ mode_t defaultMode()
 // A new file beside path, open for writing; its name in *tempPath.
 int createTemporary(const QString& path, QByteArray* tempPath)
 {
-    QByteArray name = native(path) + ".XXXXXX";
+    const QFileInfo info(path);
+    QByteArray name = native(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd >= 0) *tempPath = name;
     return fd;
@@ -76,14 +77,19 @@ bool syncFolderOf(const QString& path)
     const int fd =
         ::open(native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    // A file system that cannot sync a folder (some network and FUSE ones)
+    // says so; nothing more can be done there, and the update itself is whole.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
     ::close(fd);
     return ok;
 }
 
-bool replaceFile(const QString& path, const std::function<bool(int fd)>& writeContent,
+bool replaceFile(const QString& linkOrPath, const std::function<bool(int fd)>& writeContent,
                  std::optional<mode_t> mode)
 {
+    // A link is kept: the file it points to is the one replaced.
+    const QFileInfo info(linkOrPath);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : linkOrPath;
     struct stat st;
     const QByteArray target = native(path);
     // Something that is not a file is never replaced by one.
@@ -147,14 +153,24 @@ bool removeFile(const QString& path)
 
 bool isLeftoverOf(const QString& name, const QString& target)
 {
-    QStringView rest(name);
-    if (rest.startsWith(u'.')) rest = rest.sliced(1);
+    const bool hidden = name.startsWith(u'.');
+    const QStringView rest = QStringView(name).sliced(hidden ? 1 : 0);
     if (!rest.startsWith(target) || rest.size() != target.size() + 7 || rest[target.size()] != u'.')
         return false;
     const QStringView suffix = rest.sliced(target.size() + 1);
-    return std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    });
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isLower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    const auto isUpper = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    if (!std::all_of(suffix.begin(), suffix.end(),
+                     [&](QChar c) { return isDigit(c) || isLower(c) || isUpper(c); }))
+        return false;
+    // Our own temporary files are hidden. Older versions left visible ones with
+    // six random letters and digits; a word a person would give a copy
+    // ("backup", "Backup", "BACKUP") is not taken for one.
+    if (hidden) return true;
+    return std::any_of(suffix.begin(), suffix.end(), isDigit) ||
+           (std::any_of(suffix.begin(), suffix.end(), isLower) &&
+            std::any_of(suffix.begin() + 1, suffix.end(), isUpper));
 }
 
 bool removeLeftovers(const QString& path)

@@ -22,12 +22,13 @@ bool writeAll(int fd, QByteArrayView data);
 // is on the disk.
 bool syncFolderOf(const QString& path);
 
-// Replaces the file at path: the content goes to a temporary file beside it
-// (path + ".XXXXXX"), which is synced and renamed over path, then the folder is
+// Replaces the file at path: the content goes to a hidden temporary file beside
+// it ("." + its name + ".XXXXXX"), which is synced and renamed over path, then the folder is
 // synced. writeContent writes to the descriptor; when it fails, or anything
 // after it, nothing is renamed, the temporary file is removed and path is left
 // as it was. The file keeps its permissions, or takes mode when one is given; a
-// new file gets the usual ones of the process.
+// new file gets the usual ones of the process. A symbolic link stays: the file
+// it points to is replaced.
 bool replaceFile(const QString& path, const std::function<bool(int fd)>& writeContent,
                  std::optional<mode_t> mode = std::nullopt);
 bool replaceFile(const QString& path, QByteArrayView data, std::optional<mode_t> mode = std::nullopt);
@@ -44,8 +45,9 @@ bool appendToFile(const QString& path, QByteArrayView data);
 bool removeFile(const QString& path);
 
 // Whether name (no folder) is one of the temporary files an update of the
-// file named target leaves behind when it is cut off: target + ".XXXXXX",
-// also hidden, with six letters or digits.
+// file named target leaves behind when it is cut off: "." + target + ".XXXXXX"
+// (six letters or digits), or the visible form older versions left, unless its
+// six characters look like a word a person chose.
 bool isLeftoverOf(const QString& name, const QString& target);
 
 // Removes the temporary files of updates of path that were cut off. Only

@@ -8,6 +8,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "shell/StatusNotifierTrayBackend.h"
+
+std::unique_ptr<TrayBackend> createTrayBackend()
+{
+    if (StatusNotifierTrayBackend::hostAvailable()) return std::make_unique<StatusNotifierTrayBackend>();
+    return std::make_unique<QtTrayBackend>();
+}
+
 QtTrayBackend::QtTrayBackend() : m_icon(new QSystemTrayIcon)
 {
     QObject::connect(m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {

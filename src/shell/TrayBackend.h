@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <QIcon>
+#include <QPoint>
 #include <QString>
 
 #include "platform/Replaceable.h"
@@ -31,16 +34,26 @@ public:
 
     // The component listens here; an empty listener stops the reports.
     void setListener(Listener listener) { m_listener = std::move(listener); }
+    // Where on the screen the event being reported happened, when the desktop
+    // says so; otherwise the mouse pointer tells.
+    std::optional<QPoint> eventPosition() const { return m_position; }
 
 protected:
-    void report(Event event)
+    void report(Event event, std::optional<QPoint> position = std::nullopt)
     {
+        m_position = position;
         if (m_listener) m_listener(event);
+        m_position.reset();
     }
 
 private:
     Listener m_listener;
+    std::optional<QPoint> m_position;
 };
+
+// The notification area the desktop has: a StatusNotifier host where one runs,
+// else Qt's tray icon (XEmbed), which also waits for a tray that comes later.
+std::unique_ptr<TrayBackend> createTrayBackend();
 
 // QSystemTrayIcon. Its own context menu stays unset: the component pops the
 // popup menu up itself, after the right click has been reported.

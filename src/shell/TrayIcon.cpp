@@ -7,7 +7,7 @@
 TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent), m_backend(TrayBackend::replacement())
 {
     if (!m_backend) {
-        m_ownBackend = std::make_unique<QtTrayBackend>();
+        m_ownBackend = createTrayBackend();
         m_backend = m_ownBackend.get();
     }
     m_backend->setListener([this](TrayBackend::Event event) { onEvent(event); });
@@ -91,7 +91,7 @@ void TTrayIcon::onEvent(TrayBackend::Event event)
 
 void TTrayIcon::rightClick()
 {
-    const QPoint position = QCursor::pos();
+    const QPoint position = m_backend->eventPosition().value_or(QCursor::pos());
     // A Qt popup grabs the mouse and closes on a click elsewhere by itself, so
     // our window need not be made the foreground window first.
     if (m_popupMenu) m_popupMenu->popup(position);

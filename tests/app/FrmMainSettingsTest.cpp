@@ -261,7 +261,7 @@ TEST_F(FrmMainSettingsTest, TheReadAfterCancelLeavesWindowMenusAndCountAlone)
     EXPECT_EQ(tickedZones(), QStringList{"MnuWU82"});
     EXPECT_EQ(call(m).CityPlusUsed, 9);
     EXPECT_EQ(m.pos(), QPoint(50, 60));
-    EXPECT_EQ(control<QObject>("RadDarstellung")->property("itemIndex").toInt(), 0);
+    EXPECT_EQ(m.tariffOverview().darstellung(), 0);
     EXPECT_EQ(m.options().soundFile(Signal::UnitEnd), "/a.wav");
     // The stored value differs, so the start/stop button is there again.
     EXPECT_FALSE(m.options().hideStartStop);

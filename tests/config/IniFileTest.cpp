@@ -246,8 +246,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"lf and cr line ends become cr lf", "[A]\nk=1\rj=2"sv, "A", "k", "3",
                   "[A]\r\nk=3\r\nj=2\r\n"sv},
         WriteCase{"bom dropped", "\xEF\xBB\xBF[A]\r\nk=1\r\n"sv, "A", "k", "2", "[A]\r\nk=2\r\n"sv},
-        WriteCase{"ansi file rewritten as utf-8", "[A]\r\nk=T\xFCr\r\n"sv, "A", "j", "Tor",
-                  "[A]\r\nk=T\xC3\xBCr\r\nj=Tor\r\n"sv},
+        WriteCase{"ansi file keeps its encoding", "[A]\r\nk=T\xFCr\r\n"sv, "A", "j", "\xC3\xB6\xE2\x82\xAC",
+                  "[A]\r\nk=T\xFCr\r\nj=\xF6\x80\r\n"sv},
+        WriteCase{"ansi file becomes utf-8 for a character its code page lacks", "[A]\r\nk=T\xFCr\r\n"sv, "A",
+                  "j",
+                  "\xC5\x81\xC3\xB3"
+                  "d\xC5\xBA",
+                  "[A]\r\nk=T\xC3\xBCr\r\nj=\xC5\x81\xC3\xB3"
+                  "d\xC5\xBA\r\n"sv},
+        WriteCase{"ansi file whose new bytes would read as utf-8 becomes utf-8", "[A]\r\nk=T\xFCr\r\n"sv, "A",
+                  "k", "\xC3\x83\xC2\xB6", "[A]\r\nk=\xC3\x83\xC2\xB6\r\n"sv},
         WriteCase{"names written trimmed", ""sv, " A ", " k ", " v", "[A]\r\nk= v\r\n"sv},
         WriteCase{"line breaks in a value cannot forge lines", "[A]\r\nk=1\r\n"sv, "A", "k",
                   "x\r\n[B]\nj=2\r", "[A]\r\nk=x  [B] j=2 \r\n"sv},
@@ -325,7 +333,11 @@ TEST_F(IniFileTest, AnsiFileReadsWithUmlautsAndKeepsThemOnRewrite)
     ASSERT_TRUE(ini.writeString("Konfiguration", "Zone", "City"));
     EXPECT_EQ(ini.readString("Konfiguration", "Sound", ""), QStringLiteral("C:\\Klänge\\Tür.wav"));
     EXPECT_EQ(ini.readString("konfiguration", "Name", ""), QStringLiteral("Straße € „hi“"));
-    EXPECT_TRUE(fileBytes().contains("Stra\xC3\x9F\x65 \xE2\x82\xAC"));
+    // Lines never touched keep their bytes: the platform's own readers still see the umlauts.
+    EXPECT_EQ(
+        fileBytes(),
+        bytes(
+            "[Konfiguration]\r\nSound=C:\\Kl\xE4nge\\T\xFCr.wav\r\nName=Stra\xDF\x65 \x80 \x84hi\x93\r\nZone=City\r\n"sv));
 }
 
 // --- erasing -----------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "dialup/DialSimCommand.h"
 
+#include <limits>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -171,6 +174,33 @@ TEST_F(DialSimCommandTest, ADamagedOrMissingFileIsReportedAndLeftAlone)
 }
 
 // The installed command, several copies at once: the lock keeps every change.
+// The counter of connection handles at its maximum: every dial, by the
+// program or from outside, still leaves a file that reads back.
+TEST_F(DialSimCommandTest, AFileWithItsCounterAtTheMaximumStaysReadable)
+{
+    SimState full = demoSimState();
+    full.nextHandle = std::numeric_limits<quint64>::max();
+    full.connections.push_back({full.nextHandle - 1, QStringLiteral("Besetzt"), false, 0, 0, {}});
+    ASSERT_EQ(simfile::replace(m_path, full, nullptr), simfile::Outcome::Ok);
+    ASSERT_EQ(simfile::update(
+                  m_path, m_now,
+                  [](SimState& s, QString*) {
+                      s.startDial(*s.entry(QStringLiteral("T-Online")), QStringLiteral("user"), 5'000'000);
+                      return true;
+                  },
+                  nullptr),
+              simfile::Outcome::Ok);
+    EXPECT_EQ(sim({"up", "Uni Regio"}).code, 0);
+    const SimState after = state();
+    ASSERT_EQ(after.connections.size(), 3u);
+    std::set<quint64> handles;
+    for (const SimConnection& c : after.connections) {
+        EXPECT_LT(c.handle, after.nextHandle);
+        handles.insert(c.handle);
+    }
+    EXPECT_EQ(handles.size(), 3u) << "every connection keeps a handle of its own";
+}
+
 TEST(DialSimProcess, ParallelChangesAreAllKept)
 {
     QTemporaryDir dir;

@@ -2,13 +2,11 @@
 // with the keyboard as a person would; the settings must outlive a restart.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
 #include <QThread>
 
 #include "e2e/DialSimDesktopTest.h"
-#include "support/Polling.h"
 #include "e2e/ScreenGrab.h"
+#include "support/Polling.h"
 
 namespace e2e {
 namespace {
@@ -28,18 +26,6 @@ protected:
             return found != 0;
         });
         return found;
-    }
-
-    // Screenshots go where TAKTOMAT_SCREENSHOTS points, to be looked at.
-    void screenshot(XWindowId window, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("TAKTOMAT_SCREENSHOTS");
-        if (folder.isEmpty()) return;
-        // Let the page paint after the keys that chose it.
-        QThread::msleep(300);
-        const QImage shot = grabScreen(*desktop, desktop->geometryOnRoot(window));
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
     }
 
     // The value stored under a key, or "<none>".
@@ -76,20 +62,20 @@ TEST_F(OptionsOnDesktop, ChangesOnEveryPageOutliveARestart)
     EXPECT_EQ(frame.size(), QSize(332, 453));
     EXPECT_FALSE(desktop->atomNames(program->window(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"))
         << "the main window must not cover the dialog";
-    screenshot(options, "options-info.png");
+    screenshot(*desktop, options, "options-info.png");
 
     // The focus starts on the page captions: Right goes to the next page, Tab
     // into it, Shift+Tab back to the captions.
     // "&Allgemein": the first box, "Immer im Vordergrund", is cleared.
     ASSERT_TRUE(pressKeys({"Right", "Tab", "space"}));
-    screenshot(options, "options-allgemein.png");
+    screenshot(*desktop, options, "options-allgemein.png");
     // "&Signale": the warning time, first field of the page, becomes 20.
     ASSERT_TRUE(pressKeys({"shift+Tab", "Right", "Tab", "ctrl+a", "2", "0"}));
-    screenshot(options, "options-signale.png");
+    screenshot(*desktop, options, "options-signale.png");
     // "&DFÜ-Netzwerk-Verbindungen": back from the buttons to "Wahlwiederholung".
     ASSERT_TRUE(
         pressKeys({"shift+Tab", "Right", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space"}));
-    screenshot(options, "options-dfue.png");
+    screenshot(*desktop, options, "options-dfue.png");
     ASSERT_TRUE(pressKeys({"Return"}));
     ASSERT_TRUE(eventually([&] { return program->topLevelWindows(kTitle).empty(); })) << "OK did not close";
 

@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QThread>
 
 #include "config/ConnectionProfile.h"
@@ -68,15 +66,6 @@ protected:
         const std::vector<XWindowId> w = program->topLevelWindows(QStringLiteral("Fehler"));
         return w.empty() ? 0 : w.front();
     }
-    void screenshot(XWindowId window, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("TAKTOMAT_SCREENSHOTS");
-        if (folder.isEmpty()) return;
-        QThread::msleep(300);
-        const QImage shot = grabScreen(*desktop, desktop->geometryOnRoot(window));
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
-    }
 
 };
 
@@ -95,7 +84,7 @@ TEST_F(ProfilesOnDesktop, ABusyLineIsRedialledUntilCancelled)
     ASSERT_TRUE(eventually([&] { return (dialog = redialDialog()) != 0; }, 10s)) << "no redial dialog";
     EXPECT_FALSE(listed().contains(QStringLiteral("Besetzt"))) << "the failed attempt is hung up";
     QThread::msleep(1300);
-    screenshot(dialog, "redial-dialog.png");
+    screenshot(*desktop, dialog, "redial-dialog.png");
     // The countdown runs out: the entry is dialled again, fails again, and the
     // dialog comes once more.
     ASSERT_TRUE(eventually([&] { return redialDialog() == 0; }, 8s)) << "the countdown did not close it";
@@ -139,7 +128,7 @@ TEST_F(ProfilesOnDesktop, AGoodEntryCallsWithItsProfileAndItsCompanion)
             5s));
         ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == options; }, 5s));
         ASSERT_TRUE(keys({QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Right")}));
-        screenshot(options, "options-dfue-profile.png");
+        screenshot(*desktop, options, "options-dfue-profile.png");
         ASSERT_TRUE(keys({QStringLiteral("Escape")}));
         ASSERT_TRUE(
             eventually([&] { return program->topLevelWindows(QStringLiteral("Info/Optionen")).empty(); }));

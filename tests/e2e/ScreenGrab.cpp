@@ -1,6 +1,10 @@
 #include "ScreenGrab.h"
 
+#include <gtest/gtest.h>
+
+#include <QDir>
 #include <QImage>
+#include <QThread>
 
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xlib.h>
@@ -47,6 +51,17 @@ QImage grabWindow(X11Desktop& desktop, XWindowId window)
     return toImage(
         XGetImage(desktop.display(), window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap),
         QSize(a.width, a.height));
+}
+
+void screenshot(X11Desktop& desktop, XWindowId window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("TAKTOMAT_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    // Let the window paint after the keys that changed it.
+    QThread::msleep(300);
+    const QImage shot = grabScreen(desktop, desktop.geometryOnRoot(window));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
 }
 
 } // namespace e2e

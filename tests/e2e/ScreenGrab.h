@@ -14,4 +14,8 @@ QImage grabScreen(X11Desktop& desktop, const QRect& onRoot);
 // composes the screen itself (XWayland), the root holds no picture of it.
 QImage grabWindow(X11Desktop& desktop, XWindowId window);
 
+// Saves what the screen shows of the window as the file name in the folder
+// TAKTOMAT_SCREENSHOTS names, to be looked at; nothing when it names none.
+void screenshot(X11Desktop& desktop, XWindowId window, const char* name);
+
 } // namespace e2e

@@ -9,6 +9,7 @@
 #include "config/IniFile.h"
 #include "log/FrmNewFile.h"
 #include "log/LogLine.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -233,6 +234,32 @@ TEST_F(FrmMainTest, LogFailuresAreReportedAndSwitchLoggingOff)
         EXPECT_EQ(dialogs.messages.back().text.toStdString(), c.message) << c.what;
         main.reset();
     }
+}
+
+// A full disk at a unit step: the user hears of it once, nothing more is
+// written, and the next start completes the entry with the last step that
+// reached the disk.
+TEST_F(FrmMainTest, AFullDiskDuringACallIsReportedAndTheLastWrittenStepRecovered)
+{
+    TFrmMain& m = start();
+    startManualCall();
+    const QByteArray opening = logWeekday(QDate(1999, 3, 16)) + " 16.03.1999 10:00:00 ";
+    {
+        FileSizeLimit full(20);
+        ASSERT_TRUE(full.active());
+        ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Fehler beim Schreiben der Logdatei!"));
+    EXPECT_FALSE(call(m).LogEnabled);
+    EXPECT_EQ(readAll(dir.filePath("taktomat.ERR")), "10:00:00 00:00:00 C V   1   0,12\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("ERR"),
+              QStringList{"taktomat.ERR"});
+
+    main.reset();
+    start();
+    EXPECT_EQ(readAll(dir.filePath("taktomat.LOG")),
+              kHeader + opening + "10:00:00 00:00:00 C V   1   0,12\r\n");
 }
 
 TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)

@@ -1,0 +1,6 @@
+#include "shell/StatusNotifierItemAdaptor.h"
+
+StatusNotifierItemAdaptor::StatusNotifierItemAdaptor(StatusNotifierTrayBackend* backend)
+    : QDBusAbstractAdaptor(backend), m_backend(backend)
+{
+}
