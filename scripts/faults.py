@@ -57,7 +57,7 @@ FAULTS = [
      "abbreviations in a font too tall for the window"),
     ("src/log/FrmLog.cpp", "        if (metric == PM_HeaderMargin) return 1;\n", "", "FrmLogTest",
      "column titles with the style's margins"),
-    ("src/log/LogPrint.cpp", "        if (width <= room || room <= 0) {", "        if (true) {", "FrmLogTest",
+    ("src/log/PrintModule.cpp", "        if (width <= room || room <= 0) {", "        if (true) {", "FrmLogTest",
      "long connection name printed past the page"),
     ("src/dialup/FrmQryName.cpp", "    CbxName->setCompleter(nullptr);\n", "", "FrmQryName",
      "name query completes from the history"),

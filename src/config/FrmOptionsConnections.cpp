@@ -11,7 +11,6 @@
 #include <QRadioButton>
 
 #include "config/ConnectionProfile.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 
@@ -24,10 +23,10 @@ const QString kProgramFilter = QStringLiteral("Programme (*)");
 void TFrmOptions::connectConnectionsTab()
 {
     connect(CbxConnections, &QComboBox::activated, this, [this] { CbxConnectionsChange(); });
-    connect(EdtUserId, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtUserIdExit);
-    connect(EdtPassword, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtPasswordExit);
+    connect(EdtUserId, &QLineEdit::editingFinished, this, &TFrmOptions::EdtUserIdExit);
+    connect(EdtPassword, &QLineEdit::editingFinished, this, &TFrmOptions::EdtPasswordExit);
     connect(CbxTarif, &QComboBox::activated, this, [this] { CbxTarifExit(); });
-    connect(EdtVorlaufZeit, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtVorlaufZeitExit);
+    connect(EdtVorlaufZeit, &QLineEdit::editingFinished, this, &TFrmOptions::EdtVorlaufZeitExit);
     connect(CbxLogdatei, &QComboBox::activated, this, [this] { CbxLogdateiExit(); });
     connect(LbxPrograms, &QListWidget::currentRowChanged, this, [this] { LbxProgramsClick(); });
     connect(BtnAdd, &QPushButton::clicked, this, &TFrmOptions::BtnAddClick);
@@ -37,7 +36,7 @@ void TFrmOptions::connectConnectionsTab()
     for (QRadioButton* r : {RadWindowNormal, RadWindowMin, RadWindowMax})
         connect(r, &QRadioButton::clicked, this, &TFrmOptions::RadWindowNormalClick);
     connect(ChkCloseApps, &QCheckBox::clicked, this, &TFrmOptions::ChkCloseAppsClick);
-    connect(EdtParameter, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtParameterExit);
+    connect(EdtParameter, &QLineEdit::editingFinished, this, &TFrmOptions::EdtParameterExit);
 }
 
 TConnectionProfile TFrmOptions::selectedProfile() const

@@ -55,13 +55,17 @@ bool QtTrayBackend::add(const QIcon& icon, const QString& toolTip)
 
 bool QtTrayBackend::modify(const QIcon& icon, const QString& toolTip)
 {
-    m_icon->setIcon(icon);
+    // Qt draws the icon anew at every setIcon, and a call changes the tooltip
+    // every second: only what changed is handed on.
+    if (icon.cacheKey() != m_icon->icon().cacheKey()) m_icon->setIcon(icon);
     const QString shown = m_icon->toolTip();
-    m_icon->setToolTip(toolTip);
-    // Qt hands the text over only when the tooltip opens; one that is open
-    // keeps the figures of a call from that moment unless it is told anew.
-    if (toolTip != shown && !shown.isEmpty() && QToolTip::isVisible() && QToolTip::text() == shown)
-        QToolTip::showText(QCursor::pos(), toolTip, QApplication::widgetAt(QCursor::pos()));
+    if (toolTip != shown) {
+        m_icon->setToolTip(toolTip);
+        // Qt hands the text over only when the tooltip opens; one that is open
+        // keeps the figures of a call from that moment unless it is told anew.
+        if (!shown.isEmpty() && QToolTip::isVisible() && QToolTip::text() == shown)
+            QToolTip::showText(QCursor::pos(), toolTip, QApplication::widgetAt(QCursor::pos()));
+    }
     // Shown once there is a picture (at start-up it comes just after the add),
     // and even without a tray just now: Qt docks the icon once a tray appears.
     if (m_wanted && !icon.isNull() && !m_icon->isVisible()) showWhenIdle();
