@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -75,34 +77,42 @@ QMenu* submenu(QMenu* menu, const char* name, const QString& caption)
     return sub;
 }
 
-// Right-aligned labels that are not of fixed size grow to the left when their
-// text is wider than they are ("ewig" in the countdown's 31 pixels), and go
-// back to their designed width after it. Their parent hears of each new text.
+// Right-aligned labels that the design does not fix in size grow to the left
+// when their text is wider than they are ("ewig" in the countdown's 31 pixels),
+// and go back to their designed width after it. The labels are held at a
+// fixed size so a new text asks for no layout; a new text is painted, so the
+// width is looked at then, and changes only when it must.
 class GrowToTheLeft : public QObject
 {
 public:
-    GrowToTheLeft(QWidget* parent, std::initializer_list<QLabel*> labels) : QObject(parent)
+    GrowToTheLeft(QObject* parent, std::initializer_list<QLabel*> labels) : QObject(parent)
     {
-        for (QLabel* l : labels)
-            m_labels.push_back({l, l->width()});
-        parent->installEventFilter(this);
+        for (QLabel* l : labels) {
+            m_designed[l] = l->width();
+            l->installEventFilter(this);
+        }
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
-            for (const auto& [label, designed] : m_labels) {
-                const int width = std::max(designed, label->sizeHint().width());
-                if (width == label->width()) continue;
+        if (event->type() == QEvent::Paint || event->type() == QEvent::Show) {
+            auto* label = static_cast<QLabel*>(watched);
+            // The text's own width: a size hint would not go below the fixed width.
+            const QFontMetrics fm = label->fontMetrics();
+            const QString text = label->text();
+            const int width = std::max({m_designed[label], fm.horizontalAdvance(text), fm.boundingRect(text).width()});
+            if (width != label->width()) {
                 const int right = label->x() + label->width();
-                label->setGeometry(right - width, label->y(), width, label->height());
+                label->setFixedWidth(width);
+                label->move(right - width, label->y());
             }
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::vector<std::pair<QLabel*, int>> m_labels;
+    std::map<QObject*, int> m_designed;
 };
 
 } // namespace
@@ -178,7 +188,7 @@ void TFrmMain::buildControls()
                          Qt::AlignRight | Qt::AlignTop);
     LblCountDown->setToolTip(QStringLiteral("Zeit bis zum Ende der Gebühreneinheit"));
     LblTaktomat = label(PnlMain, "LblTaktomat", {4, 34, 75, 14}, QStringLiteral("Taktomat Pro"), arial(11));
-    new GrowToTheLeft(PnlMain, {LblZeit, LblCountDown});
+    new GrowToTheLeft(this, {LblZeit, LblCountDown});
 
     // The metric-compatible font draws these two captions a little wider than
     // the original's hinted glyphs; a fixed allowance keeps them whole without

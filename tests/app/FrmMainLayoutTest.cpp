@@ -164,13 +164,12 @@ TEST_F(FrmMainTest, TheCountdownGrowsToTheLeftForEwig)
     EXPECT_GE(countdown->width(), countdown->fontMetrics().horizontalAdvance(QStringLiteral("ewig")));
     EXPECT_EQ(countdown->geometry().right(), designed.right());
     EXPECT_EQ(countdown->geometry().top(), designed.top());
-    const int ewig = countdown->width();
 
-    countdown->setText(QStringLiteral("1:30"));
+    // A text narrower than the designed width gives the designed place back.
+    startManualCall(); // the call ends
+    countdown->setText(QStringLiteral("5"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(countdown->geometry().right(), designed.right());
-    EXPECT_EQ(countdown->width(), std::max(designed.width(), countdown->sizeHint().width()));
-    EXPECT_LT(countdown->width(), ewig);
+    EXPECT_EQ(countdown->geometry(), designed);
 }
 
 } // namespace
