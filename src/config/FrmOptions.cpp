@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -260,11 +259,9 @@ void TFrmOptions::buildInfoTab()
         m_analyzerIcon = label(QString(), analyzer);
         a->addWidget(m_analyzerIcon, 0, 0);
         a->addWidget(name, 0, 1);
-        auto* analyzerText =
-            label(QStringLiteral("Das Auswertungsprogramm für die Logdateien, taktomat-auswertix, liegt dem "
-                                 "Programm bei: Summen, Diagramme, Nachrechnen der Tarife. „Auswertix starten“ "
-                                 "öffnet es; ein anderes tragen Sie auf der Seite „Allgemein“ ein."),
-                  analyzer);
+        auto* analyzerText = label(QStringLiteral("Das Auswertungsprogramm für die Logdateien. Seinen Pfad "
+                                                  "tragen Sie auf der Seite „Allgemein“ ein."),
+                                   analyzer);
         analyzerText->setWordWrap(true);
         a->addWidget(analyzerText, 1, 0, 1, 2);
         a->setColumnStretch(1, 1);
@@ -757,8 +754,7 @@ bool TFrmOptions::eventFilter(QObject* watched, QEvent* event)
 void TFrmOptions::showEvent(QShowEvent* event)
 {
     if (m_analyzerIcon && m_analyzerIcon->pixmap().isNull()) {
-        m_analyzerIcon->setPixmap(QPixmap(QStringLiteral(":/taktomat-auswertix.png"))
-                                      .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_analyzerIcon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
         for (QToolButton* b : findChildren<QToolButton*>())
             if (const QVariant icon = b->property(kStandardIcon); icon.isValid())
                 b->setIcon(style()->standardIcon(QStyle::StandardPixmap(icon.toInt())));
