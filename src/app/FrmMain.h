@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/CallMeter.h"
 #include "app/CallState.h"
 #include "config/ConnectionProfile.h"
 #include "config/Options.h"
@@ -87,8 +88,6 @@ public:
     void RestoreTitleBar();
 
     // --- tariff (FrmMainZone.cpp) ---
-    void DetermineTariff();
-    void SelectZone();
     void MnuCityZoneClick(QAction* item);
     void MnuMondscheinClick(QAction* item);
     void LblZone2DblClick();
@@ -107,11 +106,15 @@ public:
     void TmrHangUpTimer();
 
     // --- log (FrmMainLog.cpp) ---
-    void WriteLogEntry(bool toLog);
-    void PrepareLogFile();
+    // Writes what the meter composed: the opening part, the closing part or
+    // the interim file.
+    void WriteLogEntry(const CallEffect& write);
+    void PrepareLogFile(); // the active log file
+    void PrepareLogFile(const QString& path);
     void LogMenuItemClick(const QString& name);
     void MnuNewLogClick();
-    void queryConnectionName();
+    // The name query for a finished manual call; none when cancelled.
+    std::optional<QString> queryConnectionName(const QString& name);
 
     // --- settings and signals (FrmMainSettings.cpp, FrmMainSignal.cpp) ---
     void LoadSettings(bool full);
@@ -154,6 +157,16 @@ private:
     QAction* zoneItem(TTariffZone zone) const;
     int cityPlusAllowance() const;
     void resetCityPlusIfNewPeriod();
+    // The call (FrmMainCall.cpp): what the meter shows is drawn, what it asks
+    // for is carried out, in its order.
+    void drawCall();
+    // After a start or stop; a call by hand also rules the "Verbinden" item.
+    void drawCallMenus(bool manualCall);
+    void carryOut(const CallEffects& effects);
+    // Before a modal window opens from the tick: the tick goes on under it.
+    void keepTicking();
+    void logFailure(const QString& text); // the log is off for the rest of the run
+    void disarmAutoHangUp();
     void setStayOnTop(bool onTop);
     // What follows the read of a row of the settings on screen (FrmMainSettings.cpp).
     void applySetting(const settings::Setting& row);
@@ -164,7 +177,10 @@ private:
 
     // --- state ---
     Options m_options;
-    TCallState Call;
+    CallMeter m_meter;
+    const TCallState& Call = m_meter.call();
+    CallDisplay m_drawn; // what the labels show now
+    int m_tickDepth = 0; // ticks in progress: more than one under a modal window
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;

@@ -23,9 +23,6 @@
 #include "shell/TrayIcon.h"
 
 namespace {
-
-using forms::setTextColor;
-
 // Puts the item at the top of the popup menu in place of the other one.
 void swapMenuItem(QMenu* menu, QAction* out, QAction* in)
 {
@@ -46,10 +43,7 @@ public:
     bool autoMaxMinOption() const override { return m.m_options.autoMaxMin; }
     bool mainHidden() const override { return m.MainHidden; }
     bool startStopEnabled() const override { return m.BtnStartStop->isEnabled(); }
-    bool connectionShown() const override
-    {
-        return m.LblTaktomat->palette().color(QPalette::WindowText) == QColor(Qt::red);
-    }
+    bool connectionShown() const override { return m.m_meter.display().taktomatRed; }
     bool manualCall() const override { return m.Call.ManualCall; }
 
     void hangUp() override { m.HangUp(); }
@@ -57,28 +51,31 @@ public:
     void playSignal(Signal signal) override { m.PlaySignal(signal); }
     void showError(const QString& text) override
     {
+        m.keepTicking();
         Dialogs::instance().message(&m, Dialogs::Icon::Error, text);
     }
     bool askRedial(const QString& text) override
     {
         TFrmRedial dialog(m.m_options.redialInterval, &m);
         dialog.Memo1->appendPlainText(text);
+        m.keepTicking();
         m.beginModal(false);
         const int result = Dialogs::instance().exec(dialog);
         m.endModal(false);
         return result != QDialog::Rejected;
     }
     void dialAgain() override { m.DialEntry(nullptr); }
-    void setConnectionName(const QString& entryName) override { m.Call.ConnectionName = entryName; }
+    void setConnectionName(const QString& entryName) override { m.m_meter.setConnectionName(entryName); }
     void showConnecting() override
     {
         m.LblTaktomat->setText(QStringLiteral("Verbinde..."));
-        m.TrayIcon1->setToolTip(m.LblTaktomat->text());
+        m.TrayIcon1->setToolTip(QStringLiteral("Verbinde..."));
         m.TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconRed.xpm")));
-        m.LblBetrag->setText(QStringLiteral("0,00"));
-        m.LblEinheiten->setText(QStringLiteral("0"));
-        m.LblZeit->setText(QStringLiteral("00:00:00"));
-        m.LblCountDown->setText(QStringLiteral("0:00"));
+        m.m_meter.resetFigures();
+        m.drawCall();
+        // An automatic hang-up belongs to the connection it was armed for: a new
+        // one (a redial, too) starts without it.
+        m.disarmAutoHangUp();
     }
     void showLoggedIn() override { m.LblTaktomat->setText(QStringLiteral("Taktomat Pro")); }
     void toggleHidden() override { m.MnuMinimierenClick(); }
@@ -87,7 +84,8 @@ public:
     {
         m.MnuManuellStarten->setEnabled(false);
         m.BtnStartStop->setToolTip(QString());
-        setTextColor(m.LblTaktomat, Qt::red);
+        m.m_meter.setConnectionShown(true);
+        m.drawCall();
         m.BtnStartStop->setEnabled(false);
         if (m.ConnectMenuItem && m.MnuPopUp->actions().contains(m.ConnectMenuItem)) {
             swapMenuItem(m.MnuPopUp, m.ConnectMenuItem, m.HangUpMenuItem);
@@ -99,14 +97,14 @@ public:
     {
         m.LblTaktomat->setText(QStringLiteral("Taktomat Pro"));
         m.TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconBlack.xpm")));
-        m.TrayIcon1->setToolTip(m.LblTaktomat->text());
+        m.TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
         m.MnuManuellStarten->setText(QStringLiteral("Manuell &Starten"));
-        setTextColor(m.LblTaktomat, QApplication::palette().color(QPalette::WindowText));
+        m.m_meter.setConnectionShown(false);
+        m.drawCall();
         m.BtnStartStop->setEnabled(true);
         m.MnuManuellStarten->setEnabled(true);
         m.MnuAutoHang->setVisible(false);
-        m.MnuAutoHang->setChecked(false);
-        m.TmrHangUp->stop();
+        m.disarmAutoHangUp();
         m.BtnStartStop->setToolTip(QStringLiteral("manuell Starten"));
         if (m.ConnectMenuItem) swapMenuItem(m.MnuPopUp, m.HangUpMenuItem, m.ConnectMenuItem);
     }
@@ -189,10 +187,15 @@ void TFrmMain::TmrHangUpTimer()
         MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen (%1)").arg(HangUpMinutes));
         return;
     }
+    disarmAutoHangUp();
+    HangUp();
+}
+
+void TFrmMain::disarmAutoHangUp()
+{
     TmrHangUp->stop();
     MnuAutoHang->setChecked(false);
     MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen"));
-    HangUp();
 }
 
 void TFrmMain::LoadDialEntries()

@@ -34,8 +34,8 @@ void TFrmMain::LoadSettings(bool full)
     }
     const Options before = std::exchange(m_options, std::move(*read.options));
     if (full) {
-        Call.CityPlusUsed = m_options.cityPlusUsed;
-        Call.CityPlusDate = datetime::fromQDate(m_options.cityPlusDate);
+        m_meter.setCityPlusUsed(m_options.cityPlusUsed);
+        m_meter.setCityPlusDate(datetime::fromQDate(m_options.cityPlusDate));
     }
     settings::react(before, m_options, full, [this](const settings::Setting& row) { applySetting(row); });
     m_keyringPasswordsRead = false;

@@ -75,7 +75,7 @@ void TFrmMain::FormCreate()
     });
     // 5. and 6. File names and the command line.
     const startup::CommandLine cmd = startup::parseCommandLine(m_startArguments, apppaths::programPath());
-    Call.LogFileName = cmd.logFileName;
+    m_meter.setLogFileName(cmd.logFileName);
     IniFileName = cmd.iniFileName;
     StartDialName = cmd.startDialName;
     // 7. to 11.
@@ -108,7 +108,7 @@ void TFrmMain::resetCityPlusIfNewPeriod()
     const std::optional<int> billingDay = fmt::parseInt(m_options.cityPlusStartDay);
     const QDate saved = datetime::toQDate(Call.CityPlusDate);
     const QDate today = datetime::toQDate(Clock::instance().today());
-    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today)) Call.CityPlusUsed = 0;
+    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today)) m_meter.setCityPlusUsed(0);
 }
 
 void TFrmMain::FormDestroy()
@@ -117,12 +117,7 @@ void TFrmMain::FormDestroy()
     m_destroyed = true;
     Timer1->stop();
     if (FrmOptions) SaveSettings();
-    if (Call.Online) {
-        Call.Online = false;
-        // The other application keeps running: it must not keep our figures.
-        if (m_options.titleBarDisplay) RestoreTitleBar();
-        if (Call.LogEnabled) WriteLogEntry(true);
-    }
+    carryOut(m_meter.programEnds(m_options));
     m_logFileList->clear();
 }
 

@@ -1,36 +1,10 @@
-// Zone and special-tariff menus, the zone label and the tariff decision.
+// Zone and special-tariff menus and the zone label; the call meter decides
+// the zone and tariff of a call.
 #include "app/FrmMain.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-
-#include "platform/Clock.h"
-
-void TFrmMain::DetermineTariff()
-{
-    const TariffDecision d = decideTariff({Call.Zone, Clock::instance().now(), MnuCityWeekend->isChecked(),
-                                           MnuCityPlus->isChecked(), cityPlusAllowance(), Call.CityPlusUsed});
-    LblTarif->setText(d.caption);
-    LblTarif->setToolTip(d.hint);
-    Call.UnitLength = d.unitLength;
-    Call.UnitEnd += Call.UnitLength;
-}
-
-void TFrmMain::SelectZone()
-{
-    Call.Zone = TTariffZone(-1);
-    for (int z = tzCity; z <= tzTOnline; ++z)
-        if (zoneItem(TTariffZone(z))->isChecked()) Call.Zone = TTariffZone(z);
-    if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
-        if (const std::optional<tariff::ProfileTariff> t = tariff::zoneFromProfileChoice(p->TariffChoice)) {
-            Call.Zone = t->zone;
-            if (t->cityPlus) MnuCityPlus->setChecked(true);
-        }
-    }
-    LblZone->setText(tariff::zoneLetter(Call.Zone));
-    LblZone->setToolTip(tariff::zoneHint(Call.Zone));
-}
 
 void TFrmMain::MnuCityZoneClick(QAction* item)
 {

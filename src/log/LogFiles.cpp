@@ -17,6 +17,8 @@
 namespace {
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+// "Fr. 31.12.1999 21:15:07 "
+constexpr qsizetype OpeningLength = 24;
 
 QByteArray readAll(const QString& path, bool* ok)
 {
@@ -172,14 +174,29 @@ RecoveryResult recoverInterimFile(const QString& logPath)
     bool ok = false;
     const QByteArray log = readAll(logPath, &ok);
     if (!ok || !QFileInfo(logPath).isFile()) return RecoveryResult::Failed;
-    const QString opening = textcodec::decode(unfinishedLine(log));
+    const QByteArray unfinished = unfinishedLine(log);
+    const QString opening = textcodec::decode(unfinished);
+    const qint64 lineStart = log.size() - unfinished.size();
     // Only the opening part this closing part was written for is completed
     // with it. No entry is waiting when the crash came after the line was
     // completed, or when the opening part never reached the file; a closing
     // part alone would be a line that fits no column, so it is dropped. An
     // empty first line (a crash while the file was rewritten) still ends the
     // opening part.
-    if (!opening.isEmpty() && (firstLine.isEmpty() || belongsTo(firstLine, opening))) {
+    //
+    // A power cut in the middle of an append can leave part of it on the disk:
+    // half an opening part (the call's start never finished: cut off, as if
+    // it had not begun), or the opening part with half a closing part after it
+    // (cut back to the opening part, which the interim file then completes).
+    if (opening.size() > OpeningLength && belongsTo(firstLine, opening.first(OpeningLength))) {
+        const qint64 openingBytes =
+            textcodec::encode(opening.first(OpeningLength), textcodec::encodingOf(unfinished)).size();
+        if (!durable::truncateFile(logPath, lineStart + openingBytes) ||
+            !appendToLog(logPath, firstLine, true))
+            return RecoveryResult::Failed;
+    } else if (!opening.isEmpty() && opening.size() < OpeningLength) {
+        if (!durable::truncateFile(logPath, lineStart)) return RecoveryResult::Failed;
+    } else if (!opening.isEmpty() && (firstLine.isEmpty() || belongsTo(firstLine, opening))) {
         if (!appendToLog(logPath, firstLine, true)) return RecoveryResult::Failed;
     }
     // If the interim file stayed, the next preparation would append its line a

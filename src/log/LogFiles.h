@@ -65,6 +65,9 @@ enum class RecoveryResult
 // the log file and the interim file is deleted. Only an opening part that the
 // closing part was written for is completed (its end time less its online time
 // is the opening part's start); an empty first line just ends the opening part.
+// What a power cut left of an append is cut off first: half an opening part
+// goes (that call never started), half a closing part after the opening part
+// it belongs to goes before the interim line completes it.
 // If reading or appending fails the interim file is kept, as it holds the only
 // copy of that closing part, and the recovery is tried again the next time. Failed is also returned when the
 // line was appended but the interim file could not be deleted. When the log file does not end in the opening

@@ -95,6 +95,8 @@ bool replaceFile(const QString& linkOrPath, const std::function<bool(int fd)>& w
     // Something that is not a file is never replaced by one.
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return false;
+    // A file made read-only is not replaced behind its owner's back.
+    if (exists && ::access(target.constData(), W_OK) != 0) return false;
     const mode_t permissions = mode ? *mode : exists ? (st.st_mode & 07777) : defaultMode();
     QByteArray temp;
     if (!writeTemporary(path, writeContent, permissions, &temp)) return false;
@@ -143,6 +145,14 @@ bool appendToFile(const QString& path, QByteArrayView data)
     ::close(fd);
     (void)cut;
     return false;
+}
+
+bool truncateFile(const QString& path, qint64 length)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::ftruncate(fd, off_t(length)) == 0;
+    return syncAndClose(fd) && ok;
 }
 
 bool removeFile(const QString& path)

@@ -28,7 +28,7 @@ bool syncFolderOf(const QString& path);
 // after it, nothing is renamed, the temporary file is removed and path is left
 // as it was. The file keeps its permissions, or takes mode when one is given; a
 // new file gets the usual ones of the process. A symbolic link stays: the file
-// it points to is replaced.
+// it points to is replaced. A file that may not be written is not replaced.
 bool replaceFile(const QString& path, const std::function<bool(int fd)>& writeContent,
                  std::optional<mode_t> mode = std::nullopt);
 bool replaceFile(const QString& path, QByteArrayView data, std::optional<mode_t> mode = std::nullopt);
@@ -40,6 +40,9 @@ bool createFile(const QString& path, QByteArrayView data);
 // Appends data to an existing file and syncs it. When anything fails the file
 // is cut back to its length before, so it never keeps part of the data.
 bool appendToFile(const QString& path, QByteArrayView data);
+
+// Cuts an existing file to length and syncs it.
+bool truncateFile(const QString& path, qint64 length);
 
 // Removes path and syncs its folder; a missing file is no error.
 bool removeFile(const QString& path);

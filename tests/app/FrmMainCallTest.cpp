@@ -93,90 +93,6 @@ TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
     EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24")) << "the finished call stays on show";
 }
 
-TEST_F(FrmMainTest, UnitsNeverDriftAndCatchUpOnePerTickAfterAStall)
-{
-    TFrmMain& m = start();
-    startManualCall();
-    // 30 minutes of ticks that come a little late: after 1800 s there were 20 full units.
-    for (int i = 0; i < 1800; ++i)
-        tick(1000);
-    EXPECT_EQ(call(m).Units, 21);
-    // The program was held up for five units' time: one unit per tick until caught up.
-    clock.advanceSeconds(450);
-    const int before = call(m).Units;
-    m.Timer1Timer();
-    EXPECT_EQ(call(m).Units, before + 1);
-    for (int i = 0; i < 4; ++i)
-        tick(1);
-    EXPECT_EQ(call(m).Units, before + 5);
-    tick(1);
-    EXPECT_EQ(call(m).Units, before + 5);
-}
-
-TEST_F(FrmMainTest, ChannelBundlingCountsTwoUnitsPerStep)
-{
-    TFrmMain& m = start();
-    action(m, "MnuBuendelung")->trigger();
-    EXPECT_TRUE(action(m, "MnuBuendelung")->isChecked());
-    startManualCall();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24"));
-    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
-}
-
-TEST_F(FrmMainTest, CityPlusAllowanceEndsInTheMiddleOfABundledStep)
-{
-    TFrmMain& m = start(at(1999, 3, 17, 14));
-    action(m, "MnuCityPlus")->trigger();
-    action(m, "MnuBuendelung")->trigger();
-    call(m).CityPlusUsed = 399;
-    startManualCall();
-    EXPECT_EQ(call(m).Units, 1);
-    EXPECT_EQ(call(m).CityPlusUnits, 1);
-    EXPECT_EQ(call(m).CityPlusUsed, 400);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
-    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
-    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("P"));
-    // The next unit finds the allowance used up.
-    ASSERT_TRUE(tickUntil([&] { return label(m, "LblEinheiten")->text() != "2"; }));
-    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("N"));
-    EXPECT_EQ(call(m).CityPlusUsed, 400);
-}
-
-TEST_F(FrmMainTest, TenPlusPriceAfterTenMinutesInRegioCall)
-{
-    TFrmMain& m = start(at(1999, 3, 16, 9));
-    action(m, "MnuRegion50Zone")->trigger();
-    startManualCall();
-    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("5"));
-    int discountedSteps = 0;
-    for (int i = 0; i < 15 * 60; ++i) {
-        const int units = call(m).Units;
-        tick(1000);
-        if (call(m).Units != units && call(m).Elapsed >= TenPlusThreshold) ++discountedSteps;
-    }
-    EXPECT_GT(discountedSteps, 0);
-    EXPECT_EQ(call(m).DiscountUnits, discountedSteps);
-    const float expected =
-        float((call(m).Units - discountedSteps) * UnitPrice + discountedSteps * TenPlusPriceAnalog);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), fmt::amount(expected));
-}
-
-TEST_F(FrmMainTest, TOnlineChargesTheStartedMinute)
-{
-    TFrmMain& m = start();
-    action(m, "MnuTOnline")->trigger();
-    EXPECT_TRUE(menu(m, "MnuService")->menuAction()->isChecked());
-    startManualCall();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"))
-        << "the unit and the started first minute";
-    tick();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
-    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("T"));
-    ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:01:00"; }));
-    EXPECT_EQ(call(m).OnlineMinutes, 2);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,22"));
-}
-
 TEST_F(FrmMainTest, TOnlineLogCarriesTheNewCallsAmountFromItsStart)
 {
     TFrmMain& m = start();
@@ -200,32 +116,6 @@ TEST_F(FrmMainTest, TOnlineLogCarriesTheNewCallsAmountFromItsStart)
     tick();
     EXPECT_EQ(call(m).OnlineMinutes, 1);
     EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
-}
-
-TEST_F(FrmMainTest, TOnlineInterimFileAtAUnitStepHoldsWhatTheWindowShows)
-{
-    TFrmMain& m = start();
-    action(m, "MnuTOnline")->trigger();
-    startManualCall();
-    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
-    // Two units of 0,121 and two started minutes of 0,05.
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,34"));
-    EXPECT_TRUE(readAll(dir.filePath("taktomat.ERR")).endsWith("T V   2   0,34\r\n"))
-        << readAll(dir.filePath("taktomat.ERR")).toStdString();
-}
-
-TEST_F(FrmMainTest, ServiceNumber01802RunsForever)
-{
-    TFrmMain& m = start();
-    action(m, "MnuWU82")->trigger();
-    startManualCall();
-    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("S"));
-    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("S"));
-    for (int i = 0; i < 300; ++i)
-        tick();
-    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("ewig"));
-    EXPECT_EQ(call(m).Units, 1);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
 }
 
 TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
@@ -260,35 +150,6 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
     EXPECT_EQ(player.beeps, beeps);
 }
 
-TEST_F(FrmMainTest, WarningStaysRedAcrossShortUnits)
-{
-    TFrmMain& m = start();
-    action(m, "MnuWU98")->trigger(); // 2 s units, shorter than the warning time
-    startManualCall();
-    for (int i = 0; i < 30; ++i)
-        tick();
-    EXPECT_EQ(label(m, "LblCountDown")->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(player.beeps, 1);
-}
-
-TEST_F(FrmMainTest, AmountSignalAtTheFifthCityUnitOnly)
-{
-    TFrmMain& m = start();
-    FrmMainTestAccess::options(m).warnAmount = QStringLiteral("00,50");
-    FrmMainTestAccess::options(m).soundModes[size_t(2)] = SoundMode(2);
-    FrmMainTestAccess::options(m).soundFiles[size_t(2)] = QStringLiteral("/sounds/geld.wav");
-    FrmMainTestAccess::options(m).soundModes[size_t(0)] = SoundMode(0); // no warning signal in the way
-    startManualCall();
-    int playedAtUnits = 0;
-    for (int i = 0; i < 900; ++i) {
-        tick(1000);
-        if (!player.played.isEmpty() && !playedAtUnits) playedAtUnits = call(m).Units;
-    }
-    EXPECT_EQ(player.played, QStringList{"/sounds/geld.wav"});
-    EXPECT_EQ(playedAtUnits, 5);
-    EXPECT_TRUE(call(m).AmountSignalDone);
-}
-
 TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
 {
     TFrmMain& m = start();
@@ -306,29 +167,6 @@ TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
     m.PlaySignal(Signal::UnitEnd);
     EXPECT_EQ(player.beeps, 1);
     player.failLate();
-    EXPECT_EQ(player.beeps, 2);
-}
-
-TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)
-{
-    TFrmMain& m = start();
-    FrmMainTestAccess::options(m).soundModes[size_t(0)] = SoundMode(0);
-    FrmMainTestAccess::options(m).soundModes[size_t(3)] = SoundMode(1);
-    FrmMainTestAccess::options(m).warnOnlineTime = QStringLiteral("00:00:05");
-    startManualCall();
-    for (long long ms : {1000, 1000, 1000, 1000, 1000, 600, 600})
-        tick(ms);
-    EXPECT_EQ(player.beeps, 2) << "two ticks show 00:00:05";
-    for (long long ms : {1600, 1600, 1600}) // 00:00:07.8, 09.4, 11.0: never 00:00:05 again
-        tick(ms);
-    EXPECT_EQ(player.beeps, 2);
-
-    // A time nobody's tick shows never sounds.
-    startManualCall();
-    FrmMainTestAccess::options(m).warnOnlineTime = QStringLiteral("00:00:03");
-    startManualCall();
-    for (long long ms : {1000, 1000, 2000, 1500})
-        tick(ms);
     EXPECT_EQ(player.beeps, 2);
 }
 

@@ -314,4 +314,18 @@ TEST_F(IniDocumentTest, ASaveThroughALinkKeepsTheLink)
     EXPECT_EQ(bytesOf(real), "[A]\r\nk=2\r\n");
 }
 
+// A settings file its owner made read-only is refused, as the platform
+// refuses to write it; root may write anything, so there is nothing to see.
+TEST_F(IniDocumentTest, AReadOnlyFileIsNotReplaced)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    const QString file = path("taktomat.INI");
+    put(file, "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    IniDocument doc = IniDocument::load(file);
+    doc.writeString("A", "k", "2");
+    EXPECT_FALSE(doc.save(file));
+    EXPECT_EQ(bytesOf(file), "[A]\r\nk=1\r\n");
+}
+
 } // namespace

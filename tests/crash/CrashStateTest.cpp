@@ -131,6 +131,14 @@ const std::vector<Scenario>& scenarios()
              doc.save(f + "/taktomat.INI");
          },
          startWithSettings},
+        {"first settings save", [](const QString&) {},
+         [](const QString& f) {
+             IniDocument doc = IniDocument::load(f + "/taktomat.INI");
+             doc.writeString("Konfiguration", "Zone", "Region50");
+             doc.writeInt("Konfiguration", "Ver", 700);
+             doc.save(f + "/taktomat.INI");
+         },
+         startWithSettings},
         {"deletion",
          [](const QString& f) { put(logIn(f), kHeader + entryLine(1) + entryLine(2) + entryLine(3)); },
          [](const QString& f) {
@@ -177,5 +185,26 @@ TEST_P(CrashStates, EveryPowerCutLeavesTheOldOrTheNewState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Updates, CrashStates, ::testing::Range(size_t(0), scenarios().size()));
+
+// The explorer itself: a save written in place, unsynced, must not pass.
+TEST(CrashStateExplorer, FindsTheStatesOfAnUpdateWrittenInPlace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath("taktomat.INI");
+    put(ini, "[Konfiguration]\r\nZone=City\r\n");
+    const crash::Exploration e = crash::explore(
+        dir.path(),
+        [&] {
+            QFile f(ini);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write("[Konfiguration]\r\nZone=Region50\r\n");
+        },
+        startWithSettings);
+    ASSERT_TRUE(e.unrecorded.isEmpty()) << e.unrecorded.toStdString();
+    EXPECT_EQ(e.operations, 2); // truncate, write
+    // An empty file, before the write and after it was lost; and lost although the update returned.
+    EXPECT_GE(e.failures.size(), 2);
+}
 
 } // namespace

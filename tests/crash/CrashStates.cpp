@@ -1,5 +1,6 @@
 #include "CrashStates.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QDir>
@@ -8,9 +9,17 @@
 namespace crash {
 namespace {
 
-// More free operations than this in one prefix are not expanded into every
-// subset; each one is then kept or lost on its own.
+// More combinations than 2 to this power in one prefix are not all built;
+// each free operation is then varied on its own.
 constexpr int kMaxFree = 14;
+
+// What became of an operation not yet made durable.
+enum class Fate
+{
+    Lost,
+    Kept,
+    Torn // a write of which only the first half reached the disk
+};
 
 QByteArray serialize(const std::map<QString, QByteArray>& files)
 {
@@ -39,11 +48,14 @@ std::vector<bool> durable(const std::vector<FileOp>& ops, size_t k)
     return pinned;
 }
 
-QString describeState(const std::vector<FileOp>& ops, size_t k, const std::vector<bool>& kept)
+QString describeState(const std::vector<FileOp>& ops, size_t k, const std::vector<Fate>& fate)
 {
     QStringList parts;
     for (size_t i = 0; i < k; ++i)
-        parts << (kept[i] ? QString() : QStringLiteral("LOST ")) + ops[i].describe();
+        parts << (fate[i] == Fate::Lost   ? QStringLiteral("LOST ")
+                  : fate[i] == Fate::Torn ? QStringLiteral("TORN ")
+                                          : QString()) +
+                     ops[i].describe();
     return QStringLiteral("after %1 of %2 operations: %3").arg(k).arg(ops.size()).arg(parts.join(u"; "));
 }
 
@@ -87,30 +99,50 @@ Exploration explore(const QString& folder, const std::function<void()>& update, 
         std::vector<size_t> free;
         for (size_t i = 0; i < k; ++i)
             if (!pinned[i]) free.push_back(i);
-        // Every subset of the free operations kept, or, for too many, each alone lost or kept.
-        std::vector<std::vector<bool>> choices;
-        if (free.size() <= size_t(kMaxFree)) {
-            for (quint64 mask = 0; mask < (quint64(1) << free.size()); ++mask) {
-                std::vector<bool> kept(k, true);
-                for (size_t b = 0; b < free.size(); ++b)
-                    kept[free[b]] = (mask >> b) & 1;
-                choices.push_back(kept);
+        // Each free operation lost or kept; a free write also torn, its
+        // first half on the disk. Every combination, or for too many, each
+        // operation varied alone.
+        std::vector<int> ways;
+        quint64 combinations = 1;
+        for (const size_t i : free) {
+            ways.push_back(ops[i].kind == FileOp::Kind::Write && ops[i].length > 1 ? 3 : 2);
+            combinations = std::min<quint64>(combinations * quint64(ways.back()), quint64(1) << 40);
+        }
+        std::vector<std::vector<Fate>> choices;
+        if (combinations <= (quint64(1) << kMaxFree)) {
+            for (quint64 n = 0; n < combinations; ++n) {
+                std::vector<Fate> fate(k, Fate::Kept);
+                quint64 rest = n;
+                for (size_t b = 0; b < free.size(); ++b) {
+                    fate[free[b]] = Fate(rest % quint64(ways[b]));
+                    rest /= quint64(ways[b]);
+                }
+                choices.push_back(fate);
             }
         } else {
-            for (size_t b = 0; b <= free.size(); ++b) {
-                std::vector<bool> lostOne(k, true), keptOne(k, true);
-                for (size_t c = 0; c < free.size(); ++c)
-                    keptOne[free[c]] = c == b;
-                if (b < free.size()) lostOne[free[b]] = false;
-                choices.push_back(lostOne);
-                choices.push_back(keptOne);
-            }
+            choices.push_back(std::vector<Fate>(k, Fate::Kept));
+            for (size_t b = 0; b < free.size(); ++b)
+                for (int w = 0; w < ways[b]; ++w) {
+                    std::vector<Fate> alone(k, Fate::Kept), others(k, Fate::Kept);
+                    alone[free[b]] = Fate(w);
+                    for (size_t c = 0; c < free.size(); ++c)
+                        if (c != b) others[free[c]] = Fate::Lost;
+                    others[free[b]] = Fate(w);
+                    choices.push_back(alone);
+                    choices.push_back(others);
+                }
         }
-        for (const std::vector<bool>& kept : choices) {
+        for (const std::vector<Fate>& fate : choices) {
             ++result.states;
             FolderState state = before;
-            for (size_t i = 0; i < k; ++i)
-                if (kept[i]) state.apply(ops[i]);
+            for (size_t i = 0; i < k; ++i) {
+                if (fate[i] == Fate::Kept) state.apply(ops[i]);
+                if (fate[i] != Fate::Torn) continue;
+                FileOp half = ops[i];
+                half.length /= 2;
+                half.data.truncate(half.length);
+                state.apply(half);
+            }
             // Once the update has returned, what it did must stay: a folder
             // met before and after that point is judged by both rules.
             const bool done = k == ops.size();
@@ -121,7 +153,7 @@ Exploration explore(const QString& folder, const std::function<void()>& update, 
             const QByteArray reading = readState(state);
             if (reading != newReading && (done || reading != oldReading))
                 result.failures << (done ? QStringLiteral("done, yet ") : QString()) +
-                                       describeState(ops, k, kept);
+                                       describeState(ops, k, fate);
         }
     }
     result.distinctStates = int(seen.size());

@@ -12,7 +12,8 @@
 // Every state a power cut could leave after some of an update's operations:
 // each prefix of the operations, with each operation not yet made durable by a
 // later sync either kept or lost (written data not synced in its file, a
-// create, rename, link or unlink not synced in its folder).
+// create, rename, link or unlink not synced in its folder), and such a write
+// also torn, only its first half on the disk.
 namespace crash {
 
 // What the next start makes of a folder, as one comparable value.

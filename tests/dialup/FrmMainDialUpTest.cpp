@@ -1,13 +1,16 @@
 // The main window watching the simulated dial-up service.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include "dialup/DialSimCommand.h"
 #include "dialup/SimDialUpService.h"
 #include "log/LogLine.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
+#include "support/Polling.h"
 
 namespace {
 
@@ -400,6 +403,90 @@ TEST_F(FrmMainDialUpTest, UnlimitedUnitFollowsTheZoneOfTheConnection)
             << label(m, "LblCountDown")->text().toStdString();
         EXPECT_EQ(label(m, "LblBetrag")->text(), QLatin1String(c.amountAfterTwoMinutes));
     }
+}
+
+// The window's own timer meets the failure, so the redial dialog opens inside
+// a tick; the user looks at it for a moment while the timer goes on.
+TEST_F(FrmMainDialUpTest, TheTickGoesOnUnderTheRedialDialog)
+{
+    TFrmMain& m = start();
+    FrmMainTestAccess::options(m).redial = true;
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    ASSERT_TRUE(call(m).Online);
+    bool onlineUnderTheDialog = true;
+    dialogs.onExec = [&](QDialog&) {
+        QEventLoop loop;
+        QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+        loop.exec();
+        onlineUnderTheDialog = call(m).Online;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_EQ(sim({"fail", "T-Online", "678"}), 0);
+    ASSERT_TRUE(eventually([&] { return !dialogs.executed.empty(); }, 5s)) << "no redial dialog";
+    EXPECT_FALSE(onlineUnderTheDialog) << "the failed connection's call went on under the dialog";
+    EXPECT_FALSE(call(m).Online) << "the end of the dialog started no call again";
+    const QByteArray log = readAll(dir.filePath("taktomat.LOG"));
+    EXPECT_TRUE(log.endsWith(" T-Online\r\n")) << log.constData();
+    EXPECT_EQ(log.count("\r\n"), 2) << "one whole entry";
+}
+
+TEST_F(FrmMainDialUpTest, AnAutomaticHangUpBelongsToItsConnection)
+{
+    TFrmMain& m = start();
+    FrmMainTestAccess::options(m).redial = true;
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    dialogs.inputAnswers.push_back(QStringLiteral("2"));
+    action(m, "MnuAutoHang")->trigger();
+    ASSERT_TRUE(timer(m, "TmrHangUp")->isActive());
+    ASSERT_EQ(action(m, "MnuAutoHang")->text(), QStringLiteral("&Automatisch Auflegen (2)"));
+    // Dialled again at once, before any tick could see the line down.
+    dialogs.onExec = [](QDialog&) { return int(QDialog::Accepted); };
+    ASSERT_EQ(sim({"fail", "T-Online", "678"}), 0);
+    tick();
+    ASSERT_EQ(dialogs.executed.size(), 1u);
+    ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 10)) << "the redial did not come up";
+    EXPECT_FALSE(action(m, "MnuAutoHang")->isChecked());
+    EXPECT_EQ(action(m, "MnuAutoHang")->text(), QStringLiteral("&Automatisch Auflegen"));
+    EXPECT_FALSE(timer(m, "TmrHangUp")->isActive()) << "the first connection's hang-up carried over";
+}
+
+// The name query of a finished manual call is open while a connection comes up.
+TEST_F(FrmMainDialUpTest, AConnectionDuringTheNameQueryIsMeteredOnALineOfItsOwn)
+{
+    TFrmMain& m = start();
+    FrmMainTestAccess::options(m).askConnectionName = true;
+    startManualCall();
+    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
+    QString shownWhileAsking;
+    dialogs.onExec = [&](QDialog& query) {
+        EXPECT_EQ(sim({"up", "T-Online"}), 0);
+        for (int i = 0; i < 3; ++i)
+            tick();
+        shownWhileAsking = label(m, "LblTaktomat")->text();
+        query.findChild<QComboBox*>(QStringLiteral("CbxName"))->setEditText(QStringLiteral("Handy"));
+        return int(QDialog::Accepted);
+    };
+    startManualCall();
+    EXPECT_EQ(shownWhileAsking, QStringLiteral("Taktomat Pro"));
+    ASSERT_TRUE(call(m).Online) << "the connection is metered";
+    EXPECT_FALSE(call(m).ManualCall);
+    EXPECT_EQ(call(m).ConnectionName, QStringLiteral("T-Online"));
+    EXPECT_FALSE(startStopButton(m)->isEnabled()) << "the connection holds the button";
+    EXPECT_TRUE(label(m, "LblTaktomat")->palette().color(QPalette::WindowText) == QColor(Qt::red));
+    ASSERT_EQ(sim({"down", "T-Online"}), 0);
+    tick();
+    ASSERT_FALSE(call(m).Online);
+
+    const QList<QByteArray> lines = readAll(dir.filePath("taktomat.LOG")).split('\n');
+    ASSERT_EQ(lines.size(), 4) << readAll(dir.filePath("taktomat.LOG")).constData();
+    EXPECT_TRUE(lines[1].endsWith("C V   2   0,24 Handy\r")) << lines[1].constData();
+    EXPECT_TRUE(lines[2].endsWith(" T-Online\r")) << lines[2].constData();
+    EXPECT_EQ(splitLogLine(QString::fromUtf8(lines[2]).trimmed()).Datum, QStringLiteral("16.03.1999"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("taktomat.ERR")));
 }
 
 } // namespace

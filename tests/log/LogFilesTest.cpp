@@ -391,26 +391,30 @@ TEST_F(LogFilesTest, AFullDiskLeavesEveryFileAsItWas)
 TEST_F(LogFilesTest, RecoveryCompletesOnlyTheCallTheInterimFileBelongsTo)
 {
     const QByteArray closing = "10:01:30 00:01:30 C V   2   0,24 Provider\r\n";
+    const QByteArray own = "Di. 16.03.1999 10:00:00 ";
     struct Case
     {
         const char* what;
         QByteArray logEnd;
-        bool completed;
+        QByteArray after;
     };
     const Case cases[] = {
-        {"its own opening part", "Di. 16.03.1999 10:00:00 ", true},
-        {"its own, a second off", "Di. 16.03.1999 09:59:59 ", true},
-        {"a call of the evening before", "Mo. 15.03.1999 23:59:00 ", false},
-        {"another call's opening part", "Di. 16.03.1999 08:30:00 ", false},
-        {"half a closing part after the opening part", "Di. 16.03.1999 10:00:00 10:00:00 0", false},
-        {"no opening part at all", "10:00:00 ", false},
+        {"its own opening part", own, own + closing},
+        {"its own, a second off", "Di. 16.03.1999 09:59:59 ", "Di. 16.03.1999 09:59:59 " + closing},
+        {"a call of the evening before", "Mo. 15.03.1999 23:59:00 ", "Mo. 15.03.1999 23:59:00 "},
+        {"another call's opening part", "Di. 16.03.1999 08:30:00 ", "Di. 16.03.1999 08:30:00 "},
+        // What a power cut in the middle of an append leaves is cut off first.
+        {"half a closing part after its opening part", own + "10:02:10 0", own + closing},
+        {"half a closing part after another's", "Di. 16.03.1999 08:30:00 10:0",
+         "Di. 16.03.1999 08:30:00 10:0"},
+        {"half an opening part", "Di. 16.03.19", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write(path("taktomat.LOG"), kHeader + c.logEnd);
         write(path("taktomat.ERR"), closing);
         EXPECT_EQ(recoverInterimFile(path("taktomat.LOG")), RecoveryResult::Recovered);
-        EXPECT_EQ(read(path("taktomat.LOG")), kHeader + c.logEnd + (c.completed ? closing : QByteArray()));
+        EXPECT_EQ(read(path("taktomat.LOG")), kHeader + c.after);
         EXPECT_FALSE(QFile::exists(path("taktomat.ERR")));
     }
     // A call over midnight: its end time is earlier than its start.

@@ -15,7 +15,7 @@
 // the window keeps to itself.
 struct FrmMainTestAccess
 {
-    static TCallState& call(TFrmMain& m) { return m.Call; }
+    static TCallState& call(TFrmMain& m) { return m.m_meter.record(); }
     static int cityPlusQuota(const TFrmMain& m) { return m.CityPlusQuota; }
     // The live settings, to change as the options dialog's OK would.
     static Options& options(TFrmMain& m) { return m.m_options; }
