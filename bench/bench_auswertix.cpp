@@ -38,15 +38,15 @@ QByteArray sampleLog()
     for (int i = 0; i < kEntries; ++i) {
         const int day = 1 + i / 1400 % 28, month = 1 + i / (1400 * 28) % 12;
         const int hour = i % 24, minutes = 1 + i % 47;
-        QByteArray line = "Di. " + QByteArray::number(day).rightJustified(2, '0') + "." +
-                          QByteArray::number(month).rightJustified(2, '0') + ".1999 " +
-                          QByteArray::number(hour).rightJustified(2, '0') + ":07:00 " +
-                          QByteArray::number((hour + minutes / 60) % 24).rightJustified(2, '0') + ":" +
-                          QByteArray::number((7 + minutes) % 60).rightJustified(2, '0') + ":00 00:" +
-                          QByteArray::number(minutes).rightJustified(2, '0') + ":00 " + zones[i % 4] + " N " +
-                          QByteArray::number(1 + minutes * 2).rightJustified(3, ' ') + " " +
-                          (QByteArray::number(minutes / 4) + "," + QByteArray::number(10 + i % 90))
-                              .rightJustified(6, ' ');
+        QByteArray line =
+            "Di. " + QByteArray::number(day).rightJustified(2, '0') + "." +
+            QByteArray::number(month).rightJustified(2, '0') + ".1999 " +
+            QByteArray::number(hour).rightJustified(2, '0') + ":07:00 " +
+            QByteArray::number((hour + minutes / 60) % 24).rightJustified(2, '0') + ":" +
+            QByteArray::number((7 + minutes) % 60).rightJustified(2, '0') +
+            ":00 00:" + QByteArray::number(minutes).rightJustified(2, '0') + ":00 " + zones[i % 4] + " N " +
+            QByteArray::number(1 + minutes * 2).rightJustified(3, ' ') + " " +
+            (QByteArray::number(minutes / 4) + "," + QByteArray::number(10 + i % 90)).rightJustified(6, ' ');
         if (*names[i % 4]) line += QByteArray(" ") + names[i % 4];
         log += line + "\r\n";
     }
@@ -84,7 +84,10 @@ void BM_LoadTable(benchmark::State& state)
 {
     for (auto _ : state) {
         const std::optional<LogTable> table = LogTable::load(files().log);
-        if (!table) state.SkipWithError("cannot read the log");
+        if (!table) {
+            state.SkipWithError("cannot read the log");
+            return;
+        }
         benchmark::DoNotOptimize(table->rowCount());
     }
 }
@@ -93,13 +96,12 @@ BENCHMARK(BM_LoadTable)->Unit(benchmark::kMillisecond);
 void BM_TotalsPerBillingMonth(benchmark::State& state)
 {
     for (auto _ : state) {
-        const std::optional<LogTable> table = LogTable::load(files().log);
-        if (!table) {
+        const std::optional<CallLog> log = readCallLogFile(files().log);
+        if (!log) {
             state.SkipWithError("cannot read the log");
             return;
         }
-        const CallLog log = readCallLog(*table);
-        const TotalsTable totals = computeTotals(log, Grouping::Abrechnung, 15);
+        const TotalsTable totals = computeTotals(*log, Grouping::Abrechnung, 15);
         if (totals.sum.calls != kEntries) state.SkipWithError("entries lost");
         benchmark::DoNotOptimize(totals.sum.cents);
     }

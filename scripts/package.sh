@@ -56,6 +56,10 @@ remove() {
   while read -r f; do
     if [ -e "$f" ] && [ ! -d "$f" ]; then echo "left behind: $f" >&2; status=1; fi
   done <"$work/files"
+  # The package's own folders go with it.
+  for d in /usr/lib/taktomat /usr/share/taktomat /usr/share/doc/taktomat; do
+    if [ -e "$d" ]; then echo "left behind: $d" >&2; status=1; fi
+  done
 }
 trap 'remove; rm -rf "$work"' EXIT
 

@@ -10,7 +10,7 @@ set(TAKTOMAT_APPSTREAM_ID "de.taktomat.taktomat")
 
 # Manual pages go compressed, as Debian has them; -n leaves the time out, so a
 # rebuild gives the same bytes.
-set(taktomat_man_pages taktomat.1 taktomat-dialsim.1)
+set(taktomat_man_pages taktomat.1 taktomat-dialsim.1 taktomat-auswertix.1)
 set(man_outputs)
 foreach(page ${taktomat_man_pages})
   set(source ${CMAKE_SOURCE_DIR}/docs/man/${page})
@@ -27,6 +27,8 @@ add_custom_command(OUTPUT ${changelog}
   COMMAND gzip -9 -n -c ${CMAKE_CURRENT_LIST_DIR}/changelog.Debian > ${changelog}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog.Debian VERBATIM)
 add_custom_target(taktomat_documents ALL DEPENDS ${man_outputs} ${changelog})
+# Whatever builds the program can install it.
+add_dependencies(taktomat taktomat_documents)
 
 set(TAKTOMAT_SCREENSHOTS "${TAKTOMAT_HOMEPAGE}screenshots")
 set(metainfo ${CMAKE_BINARY_DIR}/${TAKTOMAT_APPSTREAM_ID}.metainfo.xml)

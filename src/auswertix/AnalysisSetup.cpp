@@ -54,9 +54,10 @@ PricingSettings readPricingSettings(const QString& iniPath)
 QString pricingSettingsText(const PricingSettings& s)
 {
     const auto onOff = [](bool on) { return on ? QStringLiteral("an") : QStringLiteral("aus"); };
-    return QStringLiteral("Die Einstellungen zur Zeit der Verbindungen stehen nicht im Protokoll. "
-                          "Nachgerechnet wird mit denen der Einstellungsdatei: CityPlus %1 (%2 Einheiten), "
-                          "CityWeekend %3, Anschluss %4, Kanalbündelung %5, Abrechnung ab dem %6. des Monats.")
+    return QStringLiteral(
+               "Die Einstellungen zur Zeit der Verbindungen stehen nicht im Protokoll. "
+               "Nachgerechnet wird mit denen der Einstellungsdatei: CityPlus %1 (%2 Einheiten), "
+               "CityWeekend %3, Anschluss %4, Kanalbündelung %5, Abrechnung ab dem %6. des Monats.")
         .arg(onOff(s.cityPlus))
         .arg(s.cityPlusAllowance)
         .arg(onOff(s.cityWeekend))

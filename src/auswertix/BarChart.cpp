@@ -55,7 +55,8 @@ void paintBarChart(QPainter& p, const QRect& rect, const BarChartData& data)
     p.setFont(font);
 
     const int64_t maxCents =
-        data.cents.empty() ? 0 : std::max<int64_t>(*std::max_element(data.cents.begin(), data.cents.end()), 0);
+        data.cents.empty() ? 0
+                           : std::max<int64_t>(*std::max_element(data.cents.begin(), data.cents.end()), 0);
     const int64_t step = axisStep(maxCents);
     const int64_t top = std::max<int64_t>((maxCents + step - 1) / step, 1) * step;
     const int axisWidth = fm.horizontalAdvance(axisLabel(top, step)) + line;
@@ -82,7 +83,8 @@ void paintBarChart(QPainter& p, const QRect& rect, const BarChartData& data)
         p.drawText(QRect(rect.left(), y - line / 2, axisWidth, line), Qt::AlignRight | Qt::AlignVCenter,
                    axisLabel(v, step));
     }
-    p.drawText(QRect(rect.left(), rect.top() + line / 2, axisWidth, line), Qt::AlignRight, QStringLiteral("DM"));
+    p.drawText(QRect(rect.left(), rect.top() + line / 2, axisWidth, line), Qt::AlignRight,
+               QStringLiteral("DM"));
     p.drawLine(area.left(), area.top(), area.left(), area.bottom());
 
     // Every label when they fit, else every k-th.
@@ -105,14 +107,15 @@ void paintBarChart(QPainter& p, const QRect& rect, const BarChartData& data)
             p.save();
             p.translate((x0 + x1) / 2 + line / 3, area.bottom() + line / 3);
             p.rotate(-90);
-            p.drawText(QRect(-labelHeight, -line, labelHeight, line), Qt::AlignRight | Qt::AlignVCenter, label);
+            p.drawText(QRect(-labelHeight, -line, labelHeight, line), Qt::AlignRight | Qt::AlignVCenter,
+                       label);
             p.restore();
         } else {
-            p.drawText(QRect(x0, area.bottom() + line / 4, x1 - x0, line), Qt::AlignHCenter | Qt::AlignTop, label);
+            p.drawText(QRect(x0, area.bottom() + line / 4, x1 - x0, line), Qt::AlignHCenter | Qt::AlignTop,
+                       label);
         }
     }
-    if (n == 0)
-        p.drawText(area, Qt::AlignCenter, QStringLiteral("Keine Verbindungen im gewählten Zeitraum"));
+    if (n == 0) p.drawText(area, Qt::AlignCenter, QStringLiteral("Keine Verbindungen im gewählten Zeitraum"));
     p.restore();
 }
 

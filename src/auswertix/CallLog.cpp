@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include <deque>
+#include <future>
+#include <thread>
+
 #include <QDate>
+#include <QFile>
 #include <QHash>
 
 #include "log/LogLine.h"
@@ -72,7 +77,8 @@ inline bool quickStart(QByteArrayView line, CallRecord* r, LastDay& last)
 
 QString damagedReason(const char* field, QStringView text)
 {
-    return QStringLiteral("%1 \"%2\" ist ungültig").arg(QString::fromLatin1(field), text.trimmed().toString());
+    return QStringLiteral("%1 \"%2\" ist ungültig")
+        .arg(QString::fromLatin1(field), text.trimmed().toString());
 }
 
 } // namespace
@@ -173,4 +179,119 @@ QString centsText(int64_t cents)
         .arg(cents < 0 ? QStringLiteral("-") : QString())
         .arg(a / 100)
         .arg(int(a % 100), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+// Where a part of the file may end: after its last LF, or after a lone CR that
+// is not the part's last byte (its LF may follow in the next part). 0 for none.
+qsizetype lastLineEnd(const char* p, qsizetype size)
+{
+    for (qsizetype i = size; i > 0; --i) {
+        if (p[i - 1] == '\n') return i;
+        if (p[i - 1] == '\r' && i < size) return i;
+    }
+    return 0;
+}
+
+struct Part
+{
+    CallLog log;
+    int rows = 0;
+};
+
+// Each part after the first begins with the last line of the part before, so
+// its first row, skipped like the header, is a line already read.
+Part readPart(QByteArray bytes, bool last)
+{
+    const LogTable table = LogTable::fromBytes(std::move(bytes), last);
+    return {readCallLog(table), table.rowCount()};
+}
+
+} // namespace
+
+std::optional<CallLog> readCallLogFile(const QString& path, qsizetype partSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    // Parts in flight with the buffer each reads from; a buffer is read into
+    // again only once its part is done, so its pages are touched once.
+    struct InFlight
+    {
+        std::future<Part> part;
+        QByteArray buffer;
+    };
+    std::deque<InFlight> inFlight;
+    std::vector<QByteArray> spare;
+    CallLog log;
+    QHash<QString, int> names;
+    names.insert(QString(), 0);
+    int lineOfFirstRow = 1; // file line of the next part's first row
+    const auto merge = [&](InFlight& f) {
+        Part p = f.part.get();
+        std::vector<int> map(size_t(p.log.names.size()));
+        for (qsizetype i = 0; i < p.log.names.size(); ++i) {
+            auto it = names.constFind(p.log.names[i]);
+            if (it == names.cend()) {
+                it = names.insert(p.log.names[i], int(log.names.size()));
+                log.names.append(p.log.names[i]);
+            }
+            map[size_t(i)] = *it;
+        }
+        const int offset = lineOfFirstRow - 1;
+        bool sameNames = true;
+        for (size_t i = 0; i < map.size(); ++i)
+            sameNames = sameNames && map[i] == int(i);
+        const size_t first = log.calls.size();
+        log.calls.insert(log.calls.end(), p.log.calls.begin(), p.log.calls.end());
+        for (size_t i = first; i < log.calls.size(); ++i) {
+            CallRecord& c = log.calls[i];
+            c.line += offset;
+            if (!sameNames) c.name = map[size_t(c.name)];
+        }
+        for (DamagedLine& d : p.log.damaged) {
+            d.line += offset;
+            log.damaged.push_back(std::move(d));
+        }
+        lineOfFirstRow += std::max(p.rows - 1, 0);
+        spare.push_back(std::move(f.buffer));
+        inFlight.pop_front();
+    };
+    // About one entry per 64 bytes, so the calls are rarely moved.
+    log.calls.reserve(size_t(file.size() / 64 + 16));
+    QByteArray carry; // the last line of the part before, and what follows it
+    bool failed = false;
+    for (bool end = false; !end;) {
+        QByteArray buffer = spare.empty() ? QByteArray() : std::move(spare.back());
+        if (!spare.empty()) spare.pop_back();
+        buffer.resize(std::max(partSize, carry.size() * 2));
+        std::memcpy(buffer.data(), carry.constData(), size_t(carry.size()));
+        const qint64 got = file.read(buffer.data() + carry.size(), buffer.size() - carry.size());
+        if (got < 0) {
+            failed = true;
+            break;
+        }
+        const qsizetype size = carry.size() + qsizetype(got);
+        end = got == 0 || file.atEnd();
+        const qsizetype cut = end ? size : lastLineEnd(buffer.constData(), size);
+        if (!end && cut == 0) {
+            // A line longer than the part: read on with it.
+            carry = buffer.left(size);
+            continue;
+        }
+        // The next part starts with this part's last complete line.
+        if (!end) {
+            const qsizetype lastLine = lastLineEnd(buffer.constData(), cut - 1);
+            carry = buffer.mid(lastLine, size - lastLine);
+        }
+        const QByteArray part = QByteArray::fromRawData(buffer.constData(), cut);
+        inFlight.push_back({std::async(std::launch::async, readPart, part, end), std::move(buffer)});
+        while (inFlight.size() > workers || (end && !inFlight.empty()))
+            merge(inFlight.front());
+    }
+    while (!inFlight.empty())
+        merge(inFlight.front());
+    if (failed || file.error() != QFileDevice::NoError) return std::nullopt;
+    return log;
 }

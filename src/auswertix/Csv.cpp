@@ -26,8 +26,12 @@ QStringList totalsRow(const TotalsRow& r, bool withAverage)
 
 QStringList whatIfRow(const WhatIfRow& r)
 {
-    return {r.key, QString::number(r.calls), centsText(r.paidCents), centsText(r.cents),
-            centsText(r.cents - r.paidCents), QString::number(r.notPriced)};
+    return {r.key,
+            QString::number(r.calls),
+            centsText(r.paidCents),
+            centsText(r.cents),
+            centsText(r.cents - r.paidCents),
+            QString::number(r.notPriced)};
 }
 
 } // namespace
@@ -53,8 +57,8 @@ QByteArray csvText(const TextTable& table, CsvTarget target)
 TextTable totalsTable(const TotalsTable& totals, bool withAverage)
 {
     TextTable t;
-    t.header = QStringList{groupingTitle(totals.grouping), QStringLiteral("Verbindungen"), QStringLiteral("Dauer"),
-                           QStringLiteral("Einheiten"), QStringLiteral("DM")};
+    t.header = QStringList{groupingTitle(totals.grouping), QStringLiteral("Verbindungen"),
+                           QStringLiteral("Dauer"), QStringLiteral("Einheiten"), QStringLiteral("DM")};
     if (withAverage) t.header << QStringLiteral("DM je Verbindung");
     for (const TotalsRow& r : totals.rows)
         t.rows << totalsRow(r, withAverage);
@@ -78,13 +82,18 @@ QString recordTime(int32_t seconds)
 TextTable differencesTable(const RepricingResult& result)
 {
     TextTable t;
-    t.header = QStringList{QStringLiteral("Zeile"), QStringLiteral("Datum"), QStringLiteral("Login"),
-                           QStringLiteral("GE"), QStringLiteral("GE nachgerechnet"), QStringLiteral("DM"),
+    t.header = QStringList{QStringLiteral("Zeile"),
+                           QStringLiteral("Datum"),
+                           QStringLiteral("Login"),
+                           QStringLiteral("GE"),
+                           QStringLiteral("GE nachgerechnet"),
+                           QStringLiteral("DM"),
                            QStringLiteral("DM nachgerechnet")};
     for (const Difference& d : result.differences)
-        t.rows << QStringList{QString::number(d.line), recordDate(d.julianDay), recordTime(d.login),
-                              QString::number(d.loggedUnits), QString::number(d.units),
-                              centsText(d.loggedCents), centsText(d.cents)};
+        t.rows << QStringList{QString::number(d.line),  recordDate(d.julianDay),
+                              recordTime(d.login),      QString::number(d.loggedUnits),
+                              QString::number(d.units), centsText(d.loggedCents),
+                              centsText(d.cents)};
     return t;
 }
 
@@ -94,7 +103,8 @@ TextTable notRepricedTable(const RepricingResult& result)
     t.header = QStringList{QStringLiteral("Zeile"), QStringLiteral("Datum"), QStringLiteral("Login"),
                            QStringLiteral("Grund")};
     for (const NotRepriced& n : result.notRepriced)
-        t.rows << QStringList{QString::number(n.line), recordDate(n.julianDay), recordTime(n.login), n.reason};
+        t.rows << QStringList{QString::number(n.line), recordDate(n.julianDay), recordTime(n.login),
+                              n.reason};
     return t;
 }
 
@@ -102,8 +112,8 @@ TextTable whatIfTable(const WhatIfTable& table)
 {
     TextTable t;
     t.header = QStringList{QStringLiteral("Abrechnungszeitraum"), QStringLiteral("Verbindungen"),
-                           QStringLiteral("DM bezahlt"), QStringLiteral("DM wäre"), QStringLiteral("Differenz"),
-                           QStringLiteral("nicht nachrechenbar")};
+                           QStringLiteral("DM bezahlt"),          QStringLiteral("DM wäre"),
+                           QStringLiteral("Differenz"),           QStringLiteral("nicht nachrechenbar")};
     for (const WhatIfRow& r : table.rows)
         t.rows << whatIfRow(r);
     t.rows << whatIfRow(table.sum);

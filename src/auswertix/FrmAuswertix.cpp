@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,6 +39,7 @@ namespace {
 const QString kTitle = QStringLiteral("Auswertix");
 const QString kJobName = QStringLiteral("Auswertix");
 constexpr int kProgressDelayMs = 500;
+constexpr qsizetype kMostRowsShown = 5000;
 
 template <typename T> T* named(T* w, const char* name)
 {
@@ -89,39 +92,55 @@ std::optional<QDate> fieldDate(const QLineEdit* edit, bool* bad)
     return d;
 }
 
-// Runs work beside the window and hands its result to done on the window's
-// thread; a progress box appears when it takes longer than half a second.
-template <typename Result>
-void runBeside(QWidget* window, const QString& label, std::function<Result()> work,
-               std::function<void(Result)> done)
-{
-    auto* watcher = new QFutureWatcher<Result>(window);
-    auto* progress = new QProgressDialog(label, QString(), 0, 0, window);
-    progress->setObjectName(QStringLiteral("FrmFortschritt"));
-    progress->setWindowTitle(kTitle);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(kProgressDelayMs);
-    progress->setCancelButton(nullptr);
-    progress->setValue(0);
-    QObject::connect(watcher, &QFutureWatcher<Result>::finished, window, [watcher, progress, done] {
-        progress->reset();
-        progress->deleteLater();
-        done(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
-}
-
 } // namespace
 
 struct TFrmAuswertix::Analysis
 {
     bool readable = false;
     CallLog log;
-    RepricingResult repricing;
 };
 
-TFrmAuswertix::TFrmAuswertix(AnalysisSetup setup, QWidget* parent) : QMainWindow(parent), m_setup(std::move(setup))
+// Runs work beside the window and hands its result to done on the window's
+// thread. Reading a file stops the window with a progress box; the rest shows
+// its progress in the status bar and leaves the window to the user. Either
+// appears only when the work takes longer than half a second.
+template <typename Result>
+void TFrmAuswertix::runBeside(const QString& label, bool modal, std::function<Result()> work,
+                              std::function<void(Result)> done)
+{
+    ++m_running;
+    auto* watcher = new QFutureWatcher<Result>(this);
+    QProgressDialog* progress = nullptr;
+    if (modal) {
+        progress = new QProgressDialog(label, QString(), 0, 0, this);
+        progress->setObjectName(QStringLiteral("FrmFortschritt"));
+        progress->setWindowTitle(kTitle);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(kProgressDelayMs);
+        progress->setCancelButton(nullptr);
+        progress->setValue(0);
+    } else {
+        QTimer::singleShot(kProgressDelayMs, watcher, [this, watcher, label] {
+            if (watcher->isFinished()) return;
+            PrgArbeit->setFormat(label);
+            PrgArbeit->show();
+        });
+    }
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, progress, done] {
+        if (progress) {
+            progress->reset();
+            progress->deleteLater();
+        }
+        --m_running;
+        done(watcher->result());
+        if (m_running == 0) PrgArbeit->hide();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+TFrmAuswertix::TFrmAuswertix(AnalysisSetup setup, QWidget* parent)
+    : QMainWindow(parent), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("FrmAuswertix"));
     setWindowTitle(kTitle);
@@ -232,6 +251,12 @@ void TFrmAuswertix::buildForm()
     setCentralWidget(central);
     LblStatus = named(new QLabel(this), "LblStatus");
     statusBar()->addWidget(LblStatus, 1);
+    PrgArbeit = named(new QProgressBar(this), "PrgArbeit");
+    PrgArbeit->setRange(0, 0);
+    PrgArbeit->setTextVisible(true);
+    PrgArbeit->setMinimumWidth(260);
+    PrgArbeit->hide();
+    statusBar()->addPermanentWidget(PrgArbeit);
 
     // The what-if starts from the settings the calls are re-priced with.
     ChkWasCityPlus->setChecked(m_setup.pricing.cityPlus);
@@ -240,8 +265,9 @@ void TFrmAuswertix::buildForm()
     (m_setup.pricing.analog ? RadWasAnalog : RadWasISDN)->setChecked(true);
     LblEinstellungen->setText(
         pricingSettingsText(m_setup.pricing) +
-        (m_setup.settingsFound ? QString()
-                               : QStringLiteral(" (Keine Einstellungsdatei gefunden: die Vorgaben des Programms.)")));
+        (m_setup.settingsFound
+             ? QString()
+             : QStringLiteral(" (Keine Einstellungsdatei gefunden: die Vorgaben des Programms.)")));
 
     connect(CbxLogdatei, &QComboBox::activated, this, &TFrmAuswertix::CbxLogdateiChange);
     connect(BtnDatei, &QPushButton::clicked, this, &TFrmAuswertix::BtnDateiClick);
@@ -279,7 +305,7 @@ void TFrmAuswertix::fillLogChoice()
 
 bool TFrmAuswertix::busy() const
 {
-    return m_busy;
+    return m_running > 0;
 }
 
 void TFrmAuswertix::openLog(const QString& path)
@@ -287,33 +313,31 @@ void TFrmAuswertix::openLog(const QString& path)
     m_file = path;
     setWindowTitle(kTitle + QStringLiteral(" - ") + apppaths::fileName(path));
     fillLogChoice();
-    m_busy = true;
     const int generation = ++m_generation;
-    const PricingSettings pricing = m_setup.pricing;
     runBeside<std::shared_ptr<Analysis>>(
-        this, QStringLiteral("Logdatei wird gelesen und nachgerechnet..."),
-        [path, pricing] {
+        QStringLiteral("Logdatei wird gelesen..."), true,
+        [path] {
             auto a = std::make_shared<Analysis>();
-            const std::optional<LogTable> table = LogTable::load(path);
-            if (!table) return a;
+            std::optional<CallLog> log = readCallLogFile(path);
+            if (!log) return a;
             a->readable = true;
-            a->log = readCallLog(*table);
-            a->repricing = repriceLog(a->log, pricing);
+            a->log = std::move(*log);
             return a;
         },
         [this, generation](std::shared_ptr<Analysis> a) {
             if (generation != m_generation) return; // a later file was chosen meanwhile
             m_analysis = std::move(a);
+            m_repricing.reset();
             analysisDone();
         });
 }
 
 void TFrmAuswertix::analysisDone()
 {
-    m_busy = false;
     if (!m_analysis->readable) {
         LblStatus->setText(QStringLiteral("Die Logdatei kann nicht gelesen werden."));
-        Dialogs::instance().message(this, Dialogs::Icon::Error, QStringLiteral("Fehler beim Lesen der Logdatei!"));
+        Dialogs::instance().message(this, Dialogs::Icon::Error,
+                                    QStringLiteral("Fehler beim Lesen der Logdatei!"));
     } else {
         QString status = QStringLiteral("%1 Verbindungen").arg(m_analysis->log.calls.size());
         const std::vector<DamagedLine>& damaged = m_analysis->log.damaged;
@@ -340,6 +364,18 @@ void TFrmAuswertix::analysisDone()
     updateTotals();
     updateRepricing();
     updateWhatIf();
+    if (!m_analysis->readable) return;
+    const std::shared_ptr<Analysis> analysis = m_analysis;
+    const PricingSettings pricing = m_setup.pricing;
+    const int generation = m_generation;
+    runBeside<std::shared_ptr<RepricingResult>>(
+        QStringLiteral("Verbindungen werden nachgerechnet..."), false,
+        [analysis, pricing] { return std::make_shared<RepricingResult>(repriceLog(analysis->log, pricing)); },
+        [this, generation](std::shared_ptr<RepricingResult> r) {
+            if (generation != m_generation) return;
+            m_repricing = std::move(r);
+            updateRepricing();
+        });
 }
 
 std::optional<DayRange> TFrmAuswertix::dayRange()
@@ -389,19 +425,32 @@ BarChartData TFrmAuswertix::chartData() const
 void TFrmAuswertix::updateRepricing()
 {
     static const RepricingResult kNone;
-    const RepricingResult& r = m_analysis ? m_analysis->repricing : kNone;
+    const RepricingResult& r = m_repricing ? *m_repricing : kNone;
     m_differencesText = differencesTable(r);
     m_notRepricedText = notRepricedTable(r);
-    fillGrid(GridNachrechnen, m_differencesText);
-    fillGrid(GridNichtNachrechenbar, m_notRepricedText);
-    LblNachrechnen->setText(
-        r.differences.empty()
+    // A log priced under settings it was not metered with can differ in
+    // every line: the window lists the first ones, the CSV all of them.
+    const auto shown = [](TextTable t) {
+        if (t.rows.size() > kMostRowsShown) t.rows.resize(kMostRowsShown);
+        return t;
+    };
+    fillGrid(GridNachrechnen, shown(m_differencesText));
+    fillGrid(GridNichtNachrechenbar, shown(m_notRepricedText));
+    QString text =
+        !m_repricing && m_analysis && m_analysis->readable
+            ? QStringLiteral("Die Verbindungen werden nachgerechnet...")
+        : r.differences.empty()
             ? QStringLiteral("%1 Verbindungen nachgerechnet: alle stimmen mit den Tariftabellen überein.")
                   .arg(r.checked)
             : QStringLiteral("%1 Verbindungen nachgerechnet, %2 %3 ab:")
                   .arg(r.checked)
                   .arg(r.differences.size())
-                  .arg(r.differences.size() == 1 ? QStringLiteral("weicht") : QStringLiteral("weichen")));
+                  .arg(r.differences.size() == 1 ? QStringLiteral("weicht") : QStringLiteral("weichen"));
+    if (m_differencesText.rows.size() > kMostRowsShown) {
+        text.chop(1);
+        text += QStringLiteral(" (hier die ersten %1, alle in der CSV-Datei):").arg(kMostRowsShown);
+    }
+    LblNachrechnen->setText(text);
 }
 
 void TFrmAuswertix::updateWhatIf()
@@ -419,12 +468,13 @@ void TFrmAuswertix::updateWhatIf()
     w.settings.bundling = ChkWasBuendelung->isChecked();
     w.settings.analog = RadWasAnalog->isChecked();
     const std::shared_ptr<Analysis> analysis = m_analysis;
-    const int generation = m_generation;
+    // Only the answer to the last question counts.
+    const int question = ++m_whatIfQuestion;
     runBeside<WhatIfTable>(
-        this, QStringLiteral("Verbindungen werden neu berechnet..."),
+        QStringLiteral("Verbindungen werden neu berechnet..."), false,
         [analysis, w] { return whatIfTotals(analysis->log, w); },
-        [this, generation](WhatIfTable t) {
-            if (generation != m_generation) return;
+        [this, question](WhatIfTable t) {
+            if (question != m_whatIfQuestion) return;
             m_whatIfText = whatIfTable(t);
             fillGrid(GridWasWaere, m_whatIfText);
         });
@@ -433,9 +483,12 @@ void TFrmAuswertix::updateWhatIf()
 TextTable TFrmAuswertix::currentTable() const
 {
     switch (TabAuswertung->currentIndex()) {
-    case 2: return m_differencesText;
-    case 3: return m_whatIfText;
-    default: return m_totalsText;
+    case 2:
+        return m_differencesText;
+    case 3:
+        return m_whatIfText;
+    default:
+        return m_totalsText;
     }
 }
 
@@ -447,9 +500,9 @@ void TFrmAuswertix::CbxLogdateiChange()
 
 void TFrmAuswertix::BtnDateiClick()
 {
-    const QString path = Dialogs::instance().openFile(this, QStringLiteral("Logdatei öffnen"),
-                                                      QStringLiteral("Logdateien (*.LOG *.log);;Alle Dateien (*)"),
-                                                      m_setup.folder);
+    const QString path = Dialogs::instance().openFile(
+        this, QStringLiteral("Logdatei öffnen"), QStringLiteral("Logdateien (*.LOG *.log);;Alle Dateien (*)"),
+        m_setup.folder);
     if (!path.isEmpty()) openLog(path);
 }
 
@@ -478,9 +531,9 @@ void TFrmAuswertix::BtnCsvClick()
 
 void TFrmAuswertix::BtnPngClick()
 {
-    const QString path = Dialogs::instance().saveFile(this, QStringLiteral("Diagramm als PNG-Datei speichern"),
-                                                      QStringLiteral("PNG-Bilder (*.png)"),
-                                                      m_setup.folder + baseName(m_file) + QStringLiteral(".png"));
+    const QString path = Dialogs::instance().saveFile(
+        this, QStringLiteral("Diagramm als PNG-Datei speichern"), QStringLiteral("PNG-Bilder (*.png)"),
+        m_setup.folder + baseName(m_file) + QStringLiteral(".png"));
     if (path.isEmpty()) return;
     if (!saveBarChartPng(path, chartData(), QSize(1200, 700)))
         Dialogs::instance().message(this, Dialogs::Icon::Error,
@@ -489,9 +542,9 @@ void TFrmAuswertix::BtnPngClick()
 
 void TFrmAuswertix::BtnSvgClick()
 {
-    const QString path = Dialogs::instance().saveFile(this, QStringLiteral("Diagramm als SVG-Datei speichern"),
-                                                      QStringLiteral("SVG-Bilder (*.svg)"),
-                                                      m_setup.folder + baseName(m_file) + QStringLiteral(".svg"));
+    const QString path = Dialogs::instance().saveFile(
+        this, QStringLiteral("Diagramm als SVG-Datei speichern"), QStringLiteral("SVG-Bilder (*.svg)"),
+        m_setup.folder + baseName(m_file) + QStringLiteral(".svg"));
     if (path.isEmpty()) return;
     if (!saveBarChartSvg(path, chartData(), QSize(1200, 700)))
         Dialogs::instance().message(this, Dialogs::Icon::Error,
@@ -501,20 +554,22 @@ void TFrmAuswertix::BtnSvgClick()
 namespace {
 
 // The table of the current page and the chart below it, on A4 pages.
-bool printToPdf(const QString& path, const QString& heading, const TextTable& table, const BarChartData& chart)
+bool printToPdf(const QString& path, const QString& heading, const TextTable& table,
+                const BarChartData& chart)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setResolution(300);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                      QPageLayout::Millimeter));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     printer.setDocName(kJobName);
     printer.setCreator(QStringLiteral("Taktomat Pro"));
     QPainter p;
     if (!p.begin(&printer)) return false;
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution()).translated(
-        -printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
+    const QRect page = printer.pageLayout()
+                           .paintRectPixels(printer.resolution())
+                           .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(9);
     p.setFont(font);
@@ -557,7 +612,8 @@ bool printToPdf(const QString& path, const QString& heading, const TextTable& ta
 
 void TFrmAuswertix::BtnDruckenClick()
 {
-    const QString heading = windowTitle() + QStringLiteral(": ") + TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
+    const QString heading = windowTitle() + QStringLiteral(": ") +
+                            TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
     const TextTable table = currentTable();
     const BarChartData chart = TabAuswertung->currentIndex() <= 1 ? chartData() : BarChartData{};
     Dialogs& dialogs = Dialogs::instance();
@@ -572,13 +628,15 @@ void TFrmAuswertix::BtnDruckenClick()
                                               m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"));
         if (path.isEmpty()) return;
         if (!printToPdf(path, heading, table, chart))
-            dialogs.message(this, Dialogs::Icon::Error, QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
+            dialogs.message(this, Dialogs::Icon::Error,
+                            QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
         return;
     }
     QTemporaryDir spool;
     const QString file = spool.filePath(kJobName + QStringLiteral(".pdf"));
     if (!spool.isValid() || !printToPdf(file, heading, table, chart)) {
-        dialogs.message(this, Dialogs::Icon::Error, QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
+        dialogs.message(this, Dialogs::Icon::Error,
+                        QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
         return;
     }
     if (const std::optional<QString> refused = spooler.submit(printer, file, kJobName))

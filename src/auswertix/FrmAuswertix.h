@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,11 +13,11 @@
 #include "auswertix/Repricing.h"
 #include "auswertix/Totals.h"
 
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -60,9 +61,15 @@ private:
 
     AnalysisSetup m_setup;
     QString m_file;
+    template <typename Result>
+    void runBeside(const QString& label, bool modal, std::function<Result()> work,
+                   std::function<void(Result)> done);
+
     std::shared_ptr<Analysis> m_analysis;
+    std::shared_ptr<RepricingResult> m_repricing;
     int m_generation = 0;
-    bool m_busy = false;
+    int m_running = 0; // pieces of work beside the window
+    int m_whatIfQuestion = 0;
     TotalsTable m_totals;
     TextTable m_totalsText, m_differencesText, m_notRepricedText, m_whatIfText;
 
@@ -86,6 +93,7 @@ private:
     QCheckBox* ChkWasBuendelung = nullptr;
     QTableWidget* GridWasWaere = nullptr;
     QLabel* LblStatus = nullptr;
+    QProgressBar* PrgArbeit = nullptr;
     QPushButton* BtnCsv = nullptr;
     QPushButton* BtnPng = nullptr;
     QPushButton* BtnSvg = nullptr;

@@ -61,21 +61,29 @@ int64_t shownCents(float amount)
 std::optional<TTariffZone> zoneOfLetter(char letter)
 {
     switch (letter) {
-    case 'C': return tzCity;
-    case '5': return tzRegion50;
-    case '2': return tzRegion200;
-    case 'T': return tzTOnline;
-    default: return std::nullopt;
+    case 'C':
+        return tzCity;
+    case '5':
+        return tzRegion50;
+    case '2':
+        return tzRegion200;
+    case 'T':
+        return tzTOnline;
+    default:
+        return std::nullopt;
     }
 }
 
 QString notRepriceableReason(char letter)
 {
     switch (letter) {
-    case 'S': return QStringLiteral("Servicenummer: welche, steht nicht im Protokoll");
-    case 'F': return QStringLiteral("Zone F (Fern) gibt es in den Tariftabellen nicht mehr");
+    case 'S':
+        return QStringLiteral("Servicenummer: welche, steht nicht im Protokoll");
+    case 'F':
+        return QStringLiteral("Zone F (Fern) gibt es in den Tariftabellen nicht mehr");
     default:
-        return QStringLiteral("unbekannte Zone \"%1\"").arg(letter ? QString(QLatin1Char(letter)) : QString());
+        return QStringLiteral("unbekannte Zone \"%1\"")
+            .arg(letter ? QString(QLatin1Char(letter)) : QString());
     }
 }
 

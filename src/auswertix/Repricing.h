@@ -15,19 +15,19 @@ struct PricingSettings
 {
     bool cityPlus = false;
     bool cityWeekend = false;
-    bool analog = true;   // line type, for the 10Plus price
+    bool analog = true;    // line type, for the 10Plus price
     bool bundling = false; // ISDN channel bundling: two units a step
     int cityPlusAllowance = 400;
-    int startDay = 1;     // first day of a billing month
+    int startDay = 1; // first day of a billing month
 };
 
 // What the meter would have shown at the end of a call.
 struct CallPrice
 {
-    int units = 0;      // units shown (CityPlus units included)
-    int64_t cents = 0;  // amount shown, in pfennigs
+    int units = 0;     // units shown (CityPlus units included)
+    int64_t cents = 0; // amount shown, in pfennigs
     int cityPlusUnits = 0;
-    QChar tariff;       // letter of the last unit
+    QChar tariff; // letter of the last unit
 };
 
 // The zone a log letter names; nullopt for "S" (which service number is not

@@ -77,7 +77,8 @@ QString auswertixHelp()
 {
     return QStringLiteral(
         "Aufruf: taktomat-auswertix [--ini EINSTELLUNGEN] [LOGDATEI]\n"
-        "        taktomat-auswertix --csv [--nach ZEITRAUM] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [LOGDATEI]\n"
+        "        taktomat-auswertix --csv [--nach ZEITRAUM] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] "
+        "[LOGDATEI]\n"
         "        taktomat-auswertix --nachrechnen [LOGDATEI]\n"
         "\n"
         "Auswertix wertet die Logdateien von Taktomat Pro aus: Summen je Abrechnungsmonat,\n"
@@ -112,17 +113,19 @@ int runScriptMode(const AuswertixArguments& args, QIODevice& out, QIODevice& err
     }
     const AnalysisSetup setup = analysisSetup(args.iniPath);
     const QString path = args.file.isEmpty() ? setup.activeLog : args.file;
-    const std::optional<LogTable> table = LogTable::load(path);
-    if (!table) {
+    const std::optional<CallLog> read = readCallLogFile(path);
+    if (!read) {
         write(err, QStringLiteral("Die Logdatei \"%1\" kann nicht gelesen werden.\n").arg(path));
         return ExitUnreadable;
     }
-    const CallLog log = readCallLog(*table);
+    const CallLog& log = *read;
     for (const DamagedLine& d : log.damaged)
-        write(err, QStringLiteral("Zeile %1 ist beschädigt und wird übergangen: %2\n").arg(d.line).arg(d.reason));
+        write(err,
+              QStringLiteral("Zeile %1 ist beschädigt und wird übergangen: %2\n").arg(d.line).arg(d.reason));
     if (args.mode == AuswertixArguments::Mode::Csv) {
-        out.write(csvText(totalsTable(computeTotals(log, args.grouping, setup.pricing.startDay, args.range), false),
-                          CsvTarget::Stream));
+        out.write(
+            csvText(totalsTable(computeTotals(log, args.grouping, setup.pricing.startDay, args.range), false),
+                    CsvTarget::Stream));
     } else {
         const RepricingResult result = repriceLog(log, setup.pricing);
         for (const NotRepriced& n : result.notRepriced)

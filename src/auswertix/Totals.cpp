@@ -36,27 +36,42 @@ const GroupingInfo& info(Grouping g)
 QString zoneKey(char z)
 {
     switch (z) {
-    case 'C': return QStringLiteral("C City Call");
-    case '5': return QStringLiteral("5 Regio Call");
-    case '2': return QStringLiteral("2 German Call");
-    case 'S': return QStringLiteral("S Servicenummer");
-    case 'T': return QStringLiteral("T T-Online");
-    case 'F': return QStringLiteral("F Fern (veraltet)");
-    default: return QString(QLatin1Char(z ? z : ' '));
+    case 'C':
+        return QStringLiteral("C City Call");
+    case '5':
+        return QStringLiteral("5 Regio Call");
+    case '2':
+        return QStringLiteral("2 German Call");
+    case 'S':
+        return QStringLiteral("S Servicenummer");
+    case 'T':
+        return QStringLiteral("T T-Online");
+    case 'F':
+        return QStringLiteral("F Fern (veraltet)");
+    default:
+        return QString(QLatin1Char(z ? z : ' '));
     }
 }
 
 QString tariffKey(char t)
 {
     switch (t) {
-    case 'M': return QStringLiteral("M Mondschein");
-    case '$': return QStringLiteral("$ Nacht");
-    case 'F': return QStringLiteral("F Freizeit");
-    case 'V': return QStringLiteral("V Vormittag");
-    case 'N': return QStringLiteral("N Nachmittag");
-    case 'P': return QStringLiteral("P CityPlus");
-    case 'S': return QStringLiteral("S Servicenummer");
-    default: return QString(QLatin1Char(t ? t : ' '));
+    case 'M':
+        return QStringLiteral("M Mondschein");
+    case '$':
+        return QStringLiteral("$ Nacht");
+    case 'F':
+        return QStringLiteral("F Freizeit");
+    case 'V':
+        return QStringLiteral("V Vormittag");
+    case 'N':
+        return QStringLiteral("N Nachmittag");
+    case 'P':
+        return QStringLiteral("P CityPlus");
+    case 'S':
+        return QStringLiteral("S Servicenummer");
+    default:
+        return QString(QLatin1Char(t ? t : ' '));
     }
 }
 
@@ -162,10 +177,18 @@ TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, c
             group = year * 100 + week;
             break;
         }
-        case Grouping::Tag: group = c.julianDay; break;
-        case Grouping::Zone: group = letterRank("C52ST", c.zone); break;
-        case Grouping::Tarif: group = letterRank("M$FVNPS", c.tariff); break;
-        case Grouping::Verbindung: group = c.name; break;
+        case Grouping::Tag:
+            group = c.julianDay;
+            break;
+        case Grouping::Zone:
+            group = letterRank("C52ST", c.zone);
+            break;
+        case Grouping::Tarif:
+            group = letterRank("M$FVNPS", c.tariff);
+            break;
+        case Grouping::Verbindung:
+            group = c.name;
+            break;
         }
         // Calls of one group mostly follow each other.
         if (lastRow && group == lastGroup) {
@@ -179,14 +202,22 @@ TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, c
                 key = dayText(period.first) + QLatin1Char('-') + dayText(period.last);
                 break;
             case Grouping::Monat:
-                key = QStringLiteral("%1-%2").arg(group / 12).arg(int(group % 12) + 1, 2, 10, QLatin1Char('0'));
+                key =
+                    QStringLiteral("%1-%2").arg(group / 12).arg(int(group % 12) + 1, 2, 10, QLatin1Char('0'));
                 break;
             case Grouping::Woche:
-                key = QStringLiteral("%1-W%2").arg(group / 100).arg(int(group % 100), 2, 10, QLatin1Char('0'));
+                key =
+                    QStringLiteral("%1-W%2").arg(group / 100).arg(int(group % 100), 2, 10, QLatin1Char('0'));
                 break;
-            case Grouping::Tag: key = QDate::fromJulianDay(c.julianDay).toString(Qt::ISODate); break;
-            case Grouping::Zone: key = zoneKey(c.zone); break;
-            case Grouping::Tarif: key = tariffKey(c.tariff); break;
+            case Grouping::Tag:
+                key = QDate::fromJulianDay(c.julianDay).toString(Qt::ISODate);
+                break;
+            case Grouping::Zone:
+                key = zoneKey(c.zone);
+                break;
+            case Grouping::Tarif:
+                key = tariffKey(c.tariff);
+                break;
             case Grouping::Verbindung:
                 key = log.names[c.name].isEmpty() ? QStringLiteral("(ohne Namen)") : log.names[c.name];
                 break;

@@ -25,7 +25,8 @@ enum class Grouping
 // The word of the command line ("abrechnung", "monat", ...) and back.
 QString groupingWord(Grouping g);
 std::optional<Grouping> groupingFromWord(const QString& word);
-// The title of the first column: "Abrechnungszeitraum", "Monat", "Woche", "Tag", "Zone", "Tarif", "Verbindung".
+// The title of the first column: "Abrechnungszeitraum", "Monat", "Woche", "Tag", "Zone", "Tarif",
+// "Verbindung".
 QString groupingTitle(Grouping g);
 // The captions of the window's choice, in the order of Grouping.
 QStringList groupingCaptions();

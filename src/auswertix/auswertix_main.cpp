@@ -16,8 +16,9 @@ int main(int argc, char** argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     const std::variant<AuswertixArguments, UsageError> parsed = parseAuswertixArguments(arguments);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fputs((error->message + QStringLiteral("\nAufruf: taktomat-auswertix --help\n")).toUtf8().constData(),
-                   stderr);
+        std::fputs(
+            (error->message + QStringLiteral("\nAufruf: taktomat-auswertix --help\n")).toUtf8().constData(),
+            stderr);
         return ExitUsage;
     }
     const AuswertixArguments& args = std::get<AuswertixArguments>(parsed);
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
     if (args.mode != AuswertixArguments::Mode::Window) {
         QCoreApplication app(argc, argv);
         QFile out, err;
-        if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly)) return ExitUsage;
+        if (!out.open(stdout, QIODevice::WriteOnly) || !err.open(stderr, QIODevice::WriteOnly))
+            return ExitUsage;
         return runScriptMode(args, out, err);
     }
 

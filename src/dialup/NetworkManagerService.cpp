@@ -369,12 +369,17 @@ bool NetworkManagerService::activateCopy(const QString& profilePath, const QStri
                 watcher->deleteLater();
                 const QDBusPendingReply<QDBusObjectPath, QDBusObjectPath, QVariantMap> reply = *watcher;
                 if (reply.isError()) {
-                    // A NetworkManager older than 1.16 knows no such call.
-                    if (reply.error().type() == QDBusError::UnknownMethod) {
+                    // A NetworkManager older than 1.16 knows no such call, and a
+                    // user who may activate connections need not be allowed to
+                    // add one: the stored profile with the agent still serves.
+                    const QString error = reply.error().name();
+                    if (reply.error().type() == QDBusError::UnknownMethod ||
+                        reply.error().type() == QDBusError::AccessDenied ||
+                        error.endsWith(u".PermissionDenied")) {
                         m_agent.offer(profilePath, userName, password);
                         activateStored(profilePath, name);
                     } else {
-                        activationRefused(profilePath, name, reply.error().name());
+                        activationRefused(profilePath, name, error);
                     }
                     return;
                 }

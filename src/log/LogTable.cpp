@@ -99,7 +99,7 @@ std::optional<LogTable> LogTable::load(const QString& path)
     return fromBytes(std::move(bytes));
 }
 
-LogTable LogTable::fromBytes(QByteArray bytes)
+LogTable LogTable::fromBytes(QByteArray bytes, bool wholeFile)
 {
     LogTable t;
     t.m_bytes = std::move(bytes);
@@ -154,7 +154,7 @@ LogTable LogTable::fromBytes(QByteArray bytes)
     });
     t.m_shownBytesEnd = n;
     t.m_lastRowEnded = ended;
-    if (!t.m_rows.empty() && isRunningCallLine(t.line(t.rowCount() - 1))) {
+    if (wholeFile && !t.m_rows.empty() && isRunningCallLine(t.line(t.rowCount() - 1))) {
         t.m_shownBytesEnd = t.m_rows.back().start;
         t.m_rows.pop_back();
         t.m_lastRowEnded = true;

@@ -23,8 +23,9 @@ public:
 
     // Reads the whole file; nullopt when it cannot be opened or read.
     static std::optional<LogTable> load(const QString& path);
-    // The same from the file's bytes.
-    static LogTable fromBytes(QByteArray bytes);
+    // The same from the file's bytes. A part of a file that ends at a line end
+    // before the file's end (wholeFile false) keeps its last line, however short.
+    static LogTable fromBytes(QByteArray bytes, bool wholeFile = true);
 
     // The rows shown: every line of the file, except a last line shorter than
     // an entry (the opening part of a call still running).

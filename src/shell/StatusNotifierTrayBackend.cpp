@@ -94,18 +94,12 @@ bool StatusNotifierTrayBackend::hostAvailable(const QDBusConnection& bus)
 
 bool StatusNotifierTrayBackend::add(const QIcon& icon, const QString& toolTip)
 {
+    m_wanted = true;
     setPicture(icon);
     m_toolTip = toolTip;
-    if (!m_registered) {
-        if (!m_bus.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors)) return false;
-        if (!m_bus.registerService(m_serviceName)) {
-            m_bus.unregisterObject(kItemPath);
-            return false;
-        }
-        m_registered = true;
-    }
-    registerWithWatcher();
-    return true;
+    // Shown once there is a picture (at start-up it comes just after the add):
+    // a host would draw an empty place until then.
+    return icon.isNull() || show();
 }
 
 bool StatusNotifierTrayBackend::modify(const QIcon& icon, const QString& toolTip)
@@ -114,7 +108,7 @@ bool StatusNotifierTrayBackend::modify(const QIcon& icon, const QString& toolTip
     if (newPicture) setPicture(icon);
     const bool newToolTip = toolTip != m_toolTip;
     m_toolTip = toolTip;
-    if (!m_registered) return false;
+    if (!m_registered) return m_wanted && !icon.isNull() && show();
     if (newPicture) {
         emit m_adaptor->NewIcon();
         // Hosts show the picture in the tooltip as well.
@@ -125,8 +119,21 @@ bool StatusNotifierTrayBackend::modify(const QIcon& icon, const QString& toolTip
     return true;
 }
 
+bool StatusNotifierTrayBackend::show()
+{
+    if (!m_bus.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors)) return false;
+    if (!m_bus.registerService(m_serviceName)) {
+        m_bus.unregisterObject(kItemPath);
+        return false;
+    }
+    m_registered = true;
+    registerWithWatcher();
+    return true;
+}
+
 void StatusNotifierTrayBackend::remove()
 {
+    m_wanted = false;
     if (!m_registered) return;
     // The watcher drops an item whose name has gone.
     m_bus.unregisterService(m_serviceName);

@@ -67,13 +67,15 @@ public:
     void contextMenu(int x, int y);
 
 private:
+    bool show();
     void registerWithWatcher();
     void setPicture(const QIcon& icon);
 
     QDBusConnection m_bus;
     StatusNotifierItemAdaptor* m_adaptor;
     QString m_serviceName;
-    bool m_registered = false;
+    bool m_wanted = false;     // added and not removed since
+    bool m_registered = false; // on the bus and told to the watcher
     QIcon m_icon;
     SniPixmapList m_pixmaps;
     QString m_toolTip;

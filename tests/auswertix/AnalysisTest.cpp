@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "auswertix/CallLog.h"
 #include "auswertix/Csv.h"
@@ -49,10 +53,10 @@ QStringList keysOf(const TotalsTable& t)
 TEST(CallLogTest, ReadsMixedEncodingsAndNamesDamagedLines)
 {
     QByteArray b = logBytes({
-        "Mo. 14.03.1999 10:00:00 10:13:20 00:13:20 C V   9   1,09 M\xFCller",   // Windows-1252
+        "Mo. 14.03.1999 10:00:00 10:13:20 00:13:20 C V   9   1,09 M\xFCller",     // Windows-1252
         "Di. 15.03.1999 10:00:00 10:13:20 00:13:20 C V   9   1,09 M\xC3\xBCller", // UTF-8
-        "Mi. 16.03.1999 10:00:00 10:13",                                     // cut off
-        "Do. 32.03.1999 10:00:00 10:13:20 00:13:20 C V   9   1,09",           // no date
+        "Mi. 16.03.1999 10:00:00 10:13",                                          // cut off
+        "Do. 32.03.1999 10:00:00 10:13:20 00:13:20 C V   9   1,09",               // no date
         "Fr. 19.03.1999 22:00:00 23:00:00 01:00:00 5 M  60   7,26",
     });
     b += "Sa. 20.03.1999 10:00:00 "; // a call still running
@@ -70,6 +74,56 @@ TEST(CallLogTest, ReadsMixedEncodingsAndNamesDamagedLines)
     EXPECT_FALSE(log.damaged[1].reason.isEmpty());
 }
 
+// A log larger than the parts it is read in reads as the viewer's table reads
+// it: lines cut at every place, CR LF split between parts, lone LF and CR,
+// Windows-1252 and UTF-8 names, damaged lines, a call still running.
+TEST(CallLogTest, ReadInPartsAsTheViewerReadsIt)
+{
+    QByteArray b = QByteArray(LogHeader) + "\r\n";
+    const char* const names[] = {" M\xFCller", " M\xC3\xBCller", "", " Provider"};
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\n"};
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 7 == 3)
+            b += "kaputt";
+        else if (i % 7919 == 0)
+            b += QByteArray(5000, 'x'); // longer than a small part
+        else
+            b += "Di. " + QByteArray::number(1 + i % 28).rightJustified(2, '0') +
+                 ".03.1999 10:00:00 10:13:20 00:13:20 C V " +
+                 QByteArray::number(i % 1000).rightJustified(3, ' ') + "   1,09" + names[i % 4];
+        b += ends[(i / 3) % 4];
+    }
+    b += "Sa. 20.03.1999 10:00:00 ";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile f(dir.filePath("gross.LOG"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+    f.close();
+
+    const CallLog whole = readCallLog(*LogTable::load(f.fileName()));
+    for (qsizetype partSize : {qsizetype(4096), qsizetype(65536), CallLogPartSize}) {
+        SCOPED_TRACE(partSize);
+        const std::optional<CallLog> parts = readCallLogFile(f.fileName(), partSize);
+        ASSERT_TRUE(parts);
+        ASSERT_EQ(parts->calls.size(), whole.calls.size());
+        for (size_t i = 0; i < whole.calls.size(); ++i) {
+            const CallRecord &a = whole.calls[i], &c = parts->calls[i];
+            ASSERT_EQ(c.line, a.line) << i;
+            ASSERT_EQ(parts->names[c.name], whole.names[a.name]) << i;
+            ASSERT_EQ(std::tie(c.julianDay, c.login, c.seconds, c.units, c.cents, c.zone, c.tariff),
+                      std::tie(a.julianDay, a.login, a.seconds, a.units, a.cents, a.zone, a.tariff))
+                << i;
+        }
+        ASSERT_EQ(parts->damaged.size(), whole.damaged.size());
+        for (size_t i = 0; i < whole.damaged.size(); ++i)
+            EXPECT_EQ(parts->damaged[i].line, whole.damaged[i].line);
+    }
+    EXPECT_EQ(whole.names.size(), 3); // the two Müller are one
+    EXPECT_GT(whole.damaged.size(), 4u);
+    EXPECT_FALSE(readCallLogFile(dir.filePath("fehlt.LOG")));
+}
+
 TEST(TotalsTest, BillingMonthsBeginOnTheStartDay)
 {
     // Start day 15: the 14th closes a period, the 15th opens the next. A start
@@ -81,7 +135,8 @@ TEST(TotalsTest, BillingMonthsBeginOnTheStartDay)
         "Mo. 15.03.1999 10:00:00 10:01:00 00:01:00 C V   1   0,12",
     }));
     const TotalsTable t = computeTotals(log, Grouping::Abrechnung, 15);
-    EXPECT_EQ(keysOf(t), (QStringList{"15.01.1999-14.02.1999", "15.02.1999-14.03.1999", "15.03.1999-14.04.1999"}));
+    EXPECT_EQ(keysOf(t),
+              (QStringList{"15.01.1999-14.02.1999", "15.02.1999-14.03.1999", "15.03.1999-14.04.1999"}));
     EXPECT_EQ(t.rows[1].calls, 2);
 
     EXPECT_EQ(billingPeriodOf(QDate(1999, 2, 28), 31).first, QDate(1999, 2, 28));
@@ -108,7 +163,8 @@ TEST(TotalsTest, GroupsAddUpExactlyInPfennigs)
     EXPECT_EQ(month.sum.calls, 5);
     EXPECT_EQ(month.sum.units, 104);
 
-    EXPECT_EQ(keysOf(computeTotals(log, Grouping::Woche, 1)), (QStringList{"1999-W11", "1999-W12", "1999-W13"}));
+    EXPECT_EQ(keysOf(computeTotals(log, Grouping::Woche, 1)),
+              (QStringList{"1999-W11", "1999-W12", "1999-W13"}));
     EXPECT_EQ(keysOf(computeTotals(log, Grouping::Zone, 1)),
               (QStringList{"C City Call", "5 Regio Call", "2 German Call", "T T-Online"}));
     EXPECT_EQ(keysOf(computeTotals(log, Grouping::Tarif, 1)), (QStringList{"M Mondschein", "V Vormittag"}));
@@ -130,13 +186,15 @@ TEST(CsvTest, TotalsAsFileAndAsStream)
         "Mo. 15.03.1999 10:00:00 10:13:20 01:23:45 C V 120  14,52 Arcor; \"privat\"",
         "Do. 01.04.1999 21:00:00 21:01:00 00:01:00 C M   1   0,12",
     }));
-    const QByteArray file = csvText(totalsTable(computeTotals(log, Grouping::Verbindung, 1), true), CsvTarget::File);
+    const QByteArray file =
+        csvText(totalsTable(computeTotals(log, Grouping::Verbindung, 1), true), CsvTarget::File);
     EXPECT_EQ(file, QByteArray("\xEF\xBB\xBF"
                                "Verbindung;Verbindungen;Dauer;Einheiten;DM;DM je Verbindung\r\n"
                                "(ohne Namen);1;00:01:00;1;0,12;0,12\r\n"
                                "\"Arcor; \"\"privat\"\"\";1;01:23:45;120;14,52;14,52\r\n"
                                "Summe;2;01:24:45;121;14,64;7,32\r\n"));
-    const QByteArray stream = csvText(totalsTable(computeTotals(log, Grouping::Monat, 1), false), CsvTarget::Stream);
+    const QByteArray stream =
+        csvText(totalsTable(computeTotals(log, Grouping::Monat, 1), false), CsvTarget::Stream);
     EXPECT_EQ(stream, QByteArray("Monat;Verbindungen;Dauer;Einheiten;DM\n"
                                  "1999-03;1;01:23:45;120;14,52\n"
                                  "1999-04;1;00:01:00;1;0,12\n"
@@ -235,6 +293,7 @@ TEST(WhatIfTest, SameCallsUnderAnotherZonePerBillingMonth)
     const WhatIfTable own = whatIfTotals(log, WhatIf{});
     EXPECT_EQ(own.rows[0].cents, own.rows[0].paidCents);
     EXPECT_EQ(own.sum.notPriced, 1);
-    EXPECT_EQ(csvText(whatIfTable(own), CsvTarget::Stream).split('\n').front(),
-              QByteArray("Abrechnungszeitraum;Verbindungen;DM bezahlt;DM wäre;Differenz;nicht nachrechenbar"));
+    EXPECT_EQ(
+        csvText(whatIfTable(own), CsvTarget::Stream).split('\n').front(),
+        QByteArray("Abrechnungszeitraum;Verbindungen;DM bezahlt;DM wäre;Differenz;nicht nachrechenbar"));
 }

@@ -28,9 +28,9 @@ QByteArray someCalls()
     for (QDate d(1999, 1, 4); d <= QDate(1999, 3, 12); d = d.addDays(3)) {
         const int minutes = 5 + d.day() % 40;
         const int units = 1 + minutes * 60 / 90;
-        log += QByteArray(days[d.dayOfWeek() - 1]) + ' ' + d.toString("dd.MM.yyyy").toLatin1() + " 10:00:00 10:" +
-               QByteArray::number(minutes).rightJustified(2, '0') + ":00 00:" +
-               QByteArray::number(minutes).rightJustified(2, '0') + ":00 C V " +
+        log += QByteArray(days[d.dayOfWeek() - 1]) + ' ' + d.toString("dd.MM.yyyy").toLatin1() +
+               " 10:00:00 10:" + QByteArray::number(minutes).rightJustified(2, '0') +
+               ":00 00:" + QByteArray::number(minutes).rightJustified(2, '0') + ":00 C V " +
                QByteArray::number(units).rightJustified(3, ' ') + ' ' +
                QString::number(units * 0.121, 'f', 2).replace('.', ',').toLatin1().rightJustified(6, ' ') +
                " Provider\r\n";
@@ -132,7 +132,8 @@ TEST_F(AuswertixOnDesktop, StartedFromTheMenuDrawsTheChartAndSavesACsv)
     ASSERT_TRUE(eventually(
         [&] {
             for (const XWindowId w : desktop->stacking())
-                if (desktop->title(w) == QStringLiteral("Tabelle als CSV-Datei speichern") && desktop->isViewable(w))
+                if (desktop->title(w) == QStringLiteral("Tabelle als CSV-Datei speichern") &&
+                    desktop->isViewable(w))
                     dialog = w;
             return dialog != 0;
         },

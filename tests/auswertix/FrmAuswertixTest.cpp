@@ -42,10 +42,10 @@ protected:
         QFile f(dir.filePath("taktomat.LOG"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(LogHeader) + "\r\n"
-                "So. 14.03.1999 10:00:00 10:20:00 00:20:00 5 F  27   3,11 Arcor\r\n"
-                "Mo. 15.03.1999 10:00:00 10:20:00 00:20:00 5 V  45   5,34 Arcor\r\n"
-                "kaputt\r\n"
-                "Di. 16.03.1999 10:00:00 10:02:00 00:02:00 S S   8   0,97\r\n");
+                                        "So. 14.03.1999 10:00:00 10:20:00 00:20:00 5 F  27   3,11 Arcor\r\n"
+                                        "Mo. 15.03.1999 10:00:00 10:20:00 00:20:00 5 V  45   5,34 Arcor\r\n"
+                                        "kaputt\r\n"
+                                        "Di. 16.03.1999 10:00:00 10:02:00 00:02:00 S S   8   0,97\r\n");
         setup.folder = dir.path() + QLatin1Char('/');
         setup.activeLog = dir.filePath("taktomat.LOG");
         setup.pricing.startDay = 15;
@@ -78,7 +78,8 @@ TEST_F(FrmAuswertixTest, ShowsTotalsRepricingAndDamagedLines)
 
     child<QComboBox>(w, "CbxNach")->setCurrentIndex(int(Grouping::Zone));
     EXPECT_EQ(column(sums, 0), (QStringList{"5 Regio Call", "S Servicenummer", "Summe"}));
-    EXPECT_EQ(child<BarChart>(w, "Diagramm")->data().labels, (QStringList{"5 Regio Call", "S Servicenummer"}));
+    EXPECT_EQ(child<BarChart>(w, "Diagramm")->data().labels,
+              (QStringList{"5 Regio Call", "S Servicenummer"}));
 
     auto* differences = child<QTableWidget>(w, "GridNachrechnen");
     EXPECT_EQ(column(differences, 0), QStringList{"3"});
@@ -107,11 +108,12 @@ TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
     EXPECT_EQ(dialogs.saveRequests[0].initial, dir.filePath("taktomat.csv"));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\xEF\xBB\xBF"
-                                      "Abrechnungszeitraum;Verbindungen;Dauer;Einheiten;DM;DM je Verbindung\r\n"
-                                      "15.02.1999-14.03.1999;1;00:20:00;27;3,11;3,11\r\n"
-                                      "15.03.1999-14.04.1999;2;00:22:00;53;6,31;3,16\r\n"
-                                      "Summe;3;00:42:00;80;9,42;3,14\r\n"));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("\xEF\xBB\xBF"
+                         "Abrechnungszeitraum;Verbindungen;Dauer;Einheiten;DM;DM je Verbindung\r\n"
+                         "15.02.1999-14.03.1999;1;00:20:00;27;3,11;3,11\r\n"
+                         "15.03.1999-14.04.1999;2;00:22:00;53;6,31;3,16\r\n"
+                         "Summe;3;00:42:00;80;9,42;3,14\r\n"));
     const QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1200, 700));

@@ -44,22 +44,22 @@ protected:
 TEST_F(MeteredLogTest, EntriesOfTheMeterAgreeWithTheTariffs)
 {
     const CallLog log = meter({
-        {"MnuCityZone", at(1999, 3, 16, 10, 0, 0), 13 * 60 + 7},       // working day
-        {"MnuRegion50Zone", at(1999, 3, 16, 11, 50, 3), 25 * 60},      // into Nachmittag, 10Plus
-        {"MnuRegion200Zone", at(1999, 3, 20, 20, 45), 30 * 60},        // Saturday 30 s units into Mondschein
-        {"MnuTOnline", at(1999, 3, 16, 23, 50, 30), 40 * 60 + 11},     // across midnight, minutes
-        {"MnuRegion200Zone", at(1998, 12, 25, 9, 58), 12 * 60},        // holiday row
-        {"MnuRegion50Zone", at(1998, 12, 28, 4, 40), 90 * 60},         // special day, night
-        {"MnuCityZone", at(1999, 3, 17, 20, 59, 40), 6 * 60},          // unit of Freizeit into 21:00
-        {"MnuWU85", at(1999, 3, 17, 12, 0), 5 * 60},                   // service number
+        {"MnuCityZone", at(1999, 3, 16, 10, 0, 0), 13 * 60 + 7},   // working day
+        {"MnuRegion50Zone", at(1999, 3, 16, 11, 50, 3), 25 * 60},  // into Nachmittag, 10Plus
+        {"MnuRegion200Zone", at(1999, 3, 20, 20, 45), 30 * 60},    // Saturday 30 s units into Mondschein
+        {"MnuTOnline", at(1999, 3, 16, 23, 50, 30), 40 * 60 + 11}, // across midnight, minutes
+        {"MnuRegion200Zone", at(1998, 12, 25, 9, 58), 12 * 60},    // holiday row
+        {"MnuRegion50Zone", at(1998, 12, 28, 4, 40), 90 * 60},     // special day, night
+        {"MnuCityZone", at(1999, 3, 17, 20, 59, 40), 6 * 60},      // unit of Freizeit into 21:00
+        {"MnuWU85", at(1999, 3, 17, 12, 0), 5 * 60},               // service number
     });
     ASSERT_EQ(log.calls.size(), 8u);
     ASSERT_TRUE(log.damaged.empty());
     const RepricingResult r = repriceLog(log, PricingSettings{});
     EXPECT_EQ(r.checked, 7);
-    EXPECT_TRUE(r.differences.empty()) << "line " << r.differences.front().line << ": "
-                                       << r.differences.front().loggedUnits << " GE logged, "
-                                       << r.differences.front().units << " re-priced";
+    EXPECT_TRUE(r.differences.empty())
+        << "line " << r.differences.front().line << ": " << r.differences.front().loggedUnits
+        << " GE logged, " << r.differences.front().units << " re-priced";
     ASSERT_EQ(r.notRepriced.size(), 1u);
     EXPECT_EQ(r.notRepriced[0].line, 9);
 }

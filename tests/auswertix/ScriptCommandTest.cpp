@@ -54,10 +54,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         writeFile(dir.filePath("taktomat.LOG"),
                   QByteArray(LogHeader) + "\r\n"
-                  "So. 14.03.1999 10:00:00 10:20:00 00:20:00 5 F  27   3,11 Arcor\r\n"
-                  "Mo. 15.03.1999 10:00:00 10:20:00 00:20:00 5 V  45   5,34 Arcor\r\n"
-                  "kaputt\r\n"
-                  "Di. 16.03.1999 10:00:00 10:02:00 00:02:00 S S   8   0,97\r\n");
+                                          "So. 14.03.1999 10:00:00 10:20:00 00:20:00 5 F  27   3,11 Arcor\r\n"
+                                          "Mo. 15.03.1999 10:00:00 10:20:00 00:20:00 5 V  45   5,34 Arcor\r\n"
+                                          "kaputt\r\n"
+                                          "Di. 16.03.1999 10:00:00 10:02:00 00:02:00 S S   8   0,97\r\n");
         // Billing months from the 15th.
         writeFile(dir.filePath("taktomat.INI"), "[CityPlus]\r\nStartTag=15\r\n");
     }

@@ -104,8 +104,7 @@ public:
     {
         extra[QStringLiteral("connection")].insert(QStringLiteral("id"), id);
         extra[QStringLiteral("connection")].insert(QStringLiteral("type"), type);
-        return call(networkmanager::kSettingsPath,
-                    networkmanager::kSettingsInterface,
+        return call(networkmanager::kSettingsPath, networkmanager::kSettingsInterface,
                     QStringLiteral("AddConnection"), {QVariant::fromValue(extra)})
             .value<QDBusObjectPath>()
             .path();
@@ -140,8 +139,8 @@ public:
     void failDevice(const QString& devicePath, uint reason)
     {
         call(devicePath, kMock, QStringLiteral("EmitSignal"),
-             {networkmanager::kDeviceInterface, QStringLiteral("StateChanged"),
-              QStringLiteral("uuu"), QVariantList{120u, 40u, reason}});
+             {networkmanager::kDeviceInterface, QStringLiteral("StateChanged"), QStringLiteral("uuu"),
+              QVariantList{120u, 40u, reason}});
     }
 
     // Replaces the manager's list of active connections, as when one goes away.
@@ -157,8 +156,8 @@ public:
 
     QStringList activeList()
     {
-        const QVariant v = call(kManager, networkmanager::kPropertiesInterface,
-                                QStringLiteral("Get"), {kService, QStringLiteral("ActiveConnections")});
+        const QVariant v = call(kManager, networkmanager::kPropertiesInterface, QStringLiteral("Get"),
+                                {kService, QStringLiteral("ActiveConnections")});
         QStringList paths;
         for (const QDBusObjectPath& p : qdbus_cast<QList<QDBusObjectPath>>(v.value<QDBusVariant>().variant()))
             paths << p.path();
@@ -193,8 +192,7 @@ public:
                               uint flags = 0x5)
     {
         QDBusMessage m = QDBusMessage::createMethodCall(
-            kService, kAgentManager, networkmanager::kAgentManagerInterface,
-            QStringLiteral("AskAgent"));
+            kService, kAgentManager, networkmanager::kAgentManagerInterface, QStringLiteral("AskAgent"));
         m << agentName << QVariant::fromValue(QDBusObjectPath(profilePath)) << setting << flags;
         return bus().asyncCall(m, 10000);
     }
@@ -226,6 +224,16 @@ public:
                              "a = objects['/org/freedesktop'].AddActiveConnection([], c, '/', 'copy' + "
                              "str(len(objects)), dbus.UInt32(1))\n"
                              "ret = (c, dbus.ObjectPath(a), dbus.Dictionary({}, signature='sv'))\n")});
+    }
+
+    // AddAndActivateConnection2 refused with the given D-Bus error, as for a
+    // user whom polkit does not let add connections.
+    void refuseCopies(const QString& errorName)
+    {
+        call(kManager, kMock, QStringLiteral("AddMethod"),
+             {kService, QStringLiteral("AddAndActivateConnection2"), QStringLiteral("a{sa{sv}}ooa{sv}"),
+              QStringLiteral("ooa{sv}"),
+              QStringLiteral("raise dbus.exceptions.DBusException('refused', name='%1')").arg(errorName)});
     }
 
     // The profile an active connection runs.
@@ -277,8 +285,7 @@ public:
     NmSettings settingsOf(const QString& profilePath)
     {
         return qdbus_cast<NmSettings>(
-            call(profilePath, networkmanager::kProfileInterface,
-                 QStringLiteral("GetSettings"), {}));
+            call(profilePath, networkmanager::kProfileInterface, QStringLiteral("GetSettings"), {}));
     }
 
     NmSettings secretsOf(const QString& profilePath, const QString& setting)

@@ -465,6 +465,44 @@ INSTANTIATE_TEST_SUITE_P(
         CopyCase{"Vpn", "vpn", {}, "vpn", "data.password-flags=0 secrets.password=geheim user-name=anna"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A copy that NetworkManager will not take leaves the login to the agent; a
+// refusal of the activation itself is a failed attempt.
+TEST_F(NetworkManagerTest, RefusedCopyFallsBackToTheAgentUnlessTheDialItselfIsRefused)
+{
+    struct Case
+    {
+        const char* error;
+        bool agent; // else a failed attempt
+    };
+    for (const Case c : {Case{"org.freedesktop.NetworkManager.PermissionDenied", true},
+                         Case{"org.freedesktop.DBus.Error.AccessDenied", true},
+                         Case{"org.freedesktop.NetworkManager.UnknownDevice", false}}) {
+        SCOPED_TRACE(c.error);
+        nm.stop();
+        QString error;
+        ASSERT_TRUE(nm.start(&error)) << error.toStdString();
+        nm.addAgentManager();
+        nm.activateStaysActivating();
+        nm.refuseCopies(QString::fromLatin1(c.error));
+        const QString profile = nm.addProfile(QStringLiteral("T-Online"), QStringLiteral("pppoe"));
+        NetworkManagerService service;
+        service.dial(QStringLiteral("T-Online"), QStringLiteral("anna"), QStringLiteral("geheim"));
+        ASSERT_TRUE(eventually([&] { return listed(service, QStringLiteral("T-Online")); }));
+        nm.sync();
+        EXPECT_EQ(nm.calls(NM::kAgentManager, QStringLiteral("Register")).size(), c.agent ? 1 : 0);
+        EXPECT_EQ(nm.calls(NM::kManager, QStringLiteral("ActivateConnection")).size(), c.agent ? 1 : 0);
+        const auto connections = service.connections();
+        ASSERT_EQ(connections.size(), 1u);
+        const auto status = service.status(connections.front().handle);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(DialUpService::isFailure(status->error), !c.agent);
+        if (c.agent)
+            EXPECT_EQ(nm.connectionOf(nm.activeList().value(0)), profile);
+        else
+            EXPECT_TRUE(nm.activeList().isEmpty());
+    }
+}
+
 TEST_F(NetworkManagerTest, DialWithoutLoginLeavesTheSecretsToOthers)
 {
     nm.addAgentManager();

@@ -39,6 +39,17 @@ std::optional<QPoint> find(const QImage& screen, const QImage& window)
     return std::nullopt;
 }
 
+// More than one colour: something has been drawn.
+bool drawn(const QImage& image)
+{
+    if (image.isNull()) return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != first) return true;
+    return false;
+}
+
 int whitePixels(const QImage& screen)
 {
     int count = 0;
@@ -99,13 +110,15 @@ TEST_F(WaylandSession, ProgramIsAnXClientOnTopWritingForeignTitlesWithoutWarning
     // On top: a window that comes later, as large as the screen, leaves the
     // program's window in sight.
     X11TestWindow cover(desktop.display(), QRect(0, 0, 1024, 768), "Decke");
-    const QImage window = grabWindow(desktop, program.window());
-    ASSERT_FALSE(window.isNull());
+    QImage window;
     QImage screen;
+    // The window's own picture is taken again each time: it may be mapped
+    // before the program has drawn into it.
     EXPECT_TRUE(eventually(
         [&] {
+            window = grabWindow(desktop, program.window());
             screen = weston.screenshot();
-            return whitePixels(screen) > 1024 * 768 / 2 && find(screen, window);
+            return drawn(window) && whitePixels(screen) > 1024 * 768 / 2 && find(screen, window);
         },
         10s))
         << "the program's window is not in sight above a later window";

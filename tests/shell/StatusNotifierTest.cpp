@@ -148,8 +148,11 @@ TEST_F(StatusNotifierTest, ItemRegistersWithItsPictureAndToolTipAndGoesWhenRemov
 
     backend.remove();
     EXPECT_TRUE(eventually([&] { return !owned(service) && !registeredItems().contains(service); }));
-    // Shown again, it registers anew.
-    ASSERT_TRUE(backend.add(filled(Qt::red), QStringLiteral("Taktomat Pro")));
+    // Added without a picture, as at start-up, it waits for one: a host would
+    // draw an empty place.
+    ASSERT_TRUE(backend.add(QIcon(), QString()));
+    EXPECT_TRUE(backend.serviceName().isEmpty());
+    ASSERT_TRUE(backend.modify(filled(Qt::red), QStringLiteral("Taktomat Pro")));
     EXPECT_TRUE(eventually([&] { return registeredItems().contains(service); }));
 }
 

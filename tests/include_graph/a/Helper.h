@@ -1,0 +1,4 @@
+#pragma once
+
+// Listed in neither library: looked through.
+#include "Form.h"
