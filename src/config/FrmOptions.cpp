@@ -40,12 +40,6 @@
 
 namespace {
 
-// Linux programs carry no extension, so the program dialog lists every file.
-const QString kProgramTitle = QStringLiteral("Programm wählen");
-const QString kProgramFilter = QStringLiteral("Programme (*)");
-const QString kSoundTitle = QStringLiteral("Sounddatei auswählen");
-const QString kSoundFilter = QStringLiteral("Sounddateien (*.wav)");
-
 // The browser tried when the desktop cannot open a link itself.
 const QString kSecondBrowser = QStringLiteral("x-www-browser");
 

@@ -14,12 +14,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 
-namespace {
-// Linux programs carry no extension, so the program dialog lists every file.
-const QString kProgramTitle = QStringLiteral("Programm wählen");
-const QString kProgramFilter = QStringLiteral("Programme (*)");
-} // namespace
-
 void TFrmOptions::connectConnectionsTab()
 {
     connect(CbxConnections, &QComboBox::activated, this, [this] { CbxConnectionsChange(); });
