@@ -15,6 +15,7 @@ namespace {
 void paintChart(benchmark::State& state, int zone, int representation)
 {
     TFrmTarif form(nullptr);
+    form.ensureBuilt();
     form.findChild<QComboBox*>(QStringLiteral("ChkZone"))->setCurrentIndex(zone);
     form.setDarstellung(representation);
     QWidget* box = form.findChild<QWidget*>(QStringLiteral("PBox"));

@@ -1,10 +1,11 @@
-// LoadSettings and SaveSettings of the main window with a settings file of 20
-// dial-up profiles of three companion programs each (about 440 keys), against
-// the same keys written one by one as single IniFile writes, each a whole-file
-// read and a synced replacement of the file. The main window runs with the
-// test fakes and a dial-up service that lists the 20 entries; the program
-// folder is a temporary folder on the same disk as /tmp. Times are wall-clock
-// time, as a save waits for the disk.
+// LoadSettings and SaveSettings of the main window with a settings file of 0,
+// 20 and 256 dial-up profiles (a whole phone book) of three companion programs
+// each (about 440 keys at 20), and at 20 against the same keys written one by
+// one as single IniFile writes, each a whole-file read and a synced
+// replacement of the file. The main window runs with the test fakes and a
+// dial-up service that lists the entries; the program folder is a temporary
+// folder on the same disk as /tmp. Times are wall-clock time, as a save waits
+// for the disk.
 //
 //   bench_settings [--write-files DIR] [benchmark options]
 //
@@ -19,9 +20,7 @@
 #include <memory>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "BenchMain.h"
@@ -34,6 +33,7 @@
 
 namespace {
 
+// The phone book of the start-up measurement and of the key-by-key baseline.
 constexpr int kEntries = 20;
 constexpr int kPrograms = 3;
 
@@ -61,19 +61,19 @@ TConnectionProfile benchProfile(int i)
 class Program : public FakeDesktop
 {
 public:
-    Program()
+    explicit Program(int entries = kEntries)
     {
         apppaths::setProgramPathForTests(m_dir.filePath(QStringLiteral("taktomat")));
         QStringList names;
-        for (int i = 0; i < kEntries; ++i)
+        for (int i = 0; i < entries; ++i)
             names.append(entryName(i));
         m_service.phoneBook = names;
         FrmMainStart start;
         main = std::make_unique<TFrmMain>(start);
         timer(*main, "Timer1")->stop();
-        auto* entries = control<QComboBox>(*main, "CbxConnections");
-        for (int i = 0; i < entries->count(); ++i)
-            entries->setItemData(i, QVariant::fromValue(benchProfile(i)));
+        std::vector<ConnectionEntry>& list = FrmMainTestAccess::options(*main).connections;
+        for (size_t i = 0; i < list.size(); ++i)
+            list[i].profile = benchProfile(int(i));
         main->SaveSettings();
     }
     ~Program()
@@ -93,47 +93,76 @@ private:
     DialUpService::Replacement m_installed{m_service};
 };
 
+// Every benchmark below at each phone-book size; the argument is the number of profiles.
+void phoneBooks(benchmark::internal::Benchmark* b)
+{
+    b->Arg(0)->Arg(kEntries)->Arg(256)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_LoadSettingsFull(benchmark::State& state)
 {
-    Program p;
+    Program p(int(state.range(0)));
     for (auto _ : state)
         p.main->LoadSettings(true);
 }
-BENCHMARK(BM_LoadSettingsFull)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSettingsFull)->Apply(phoneBooks);
 
 // The read after Cancel in the options dialog.
 void BM_LoadSettings(benchmark::State& state)
 {
-    Program p;
+    Program p(int(state.range(0)));
     for (auto _ : state)
         p.main->LoadSettings(false);
 }
-BENCHMARK(BM_LoadSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSettings)->Apply(phoneBooks);
 
 // One value changed before each save, so every save replaces the file.
 void BM_SaveSettings(benchmark::State& state)
 {
-    Program p;
-    auto* sound = control<QLineEdit>(*p.main, "EdtSound");
+    Program p(int(state.range(0)));
+    Options& options = FrmMainTestAccess::options(*p.main);
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        sound->setText(QStringLiteral("/home/u/Klänge/signal%1.wav").arg(++n % 2));
-        state.ResumeTiming();
+        options.soundFiles[0] = QStringLiteral("/home/u/Klänge/signal%1.wav").arg(++n % 2);
         p.main->SaveSettings();
     }
     state.counters["bytes"] = double(QFile(p.iniPath()).size());
 }
-BENCHMARK(BM_SaveSettings)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSettings)->Apply(phoneBooks);
+
+// A file of the original platform, in its code page (an umlaut keeps it there):
+// every change is checked for what it does to the file's encoding.
+void BM_SaveSettingsCodePage(benchmark::State& state)
+{
+    Program p(int(state.range(0)));
+    Options& options = FrmMainTestAccess::options(*p.main);
+    options.analyzerPath = QStringLiteral("C:\\Programme\\Auswertung für alle\\AUSWERTIX.EXE");
+    p.main->SaveSettings();
+    QFile file(p.iniPath());
+    if (!file.open(QIODevice::ReadOnly)) state.SkipWithError("read");
+    const QByteArray latin1 = QString::fromUtf8(file.readAll()).toLatin1();
+    file.close();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(latin1) != latin1.size())
+        state.SkipWithError("write");
+    file.close();
+    int n = 0;
+    for (auto _ : state) {
+        options.soundFiles[0] = QStringLiteral("/home/u/Kl\u00e4nge/signal%1.wav").arg(++n % 2);
+        p.main->SaveSettings();
+    }
+    file.open(QIODevice::ReadOnly);
+    state.counters["codepage"] = file.readAll().contains("f\xFCr") ? 1 : 0;
+}
+BENCHMARK(BM_SaveSettingsCodePage)->Apply(phoneBooks);
 
 // Nothing changed: the file is read, compared and left alone.
 void BM_SaveSettingsUnchanged(benchmark::State& state)
 {
-    Program p;
+    Program p(int(state.range(0)));
     for (auto _ : state)
         p.main->SaveSettings();
 }
-BENCHMARK(BM_SaveSettingsUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSettingsUnchanged)->Apply(phoneBooks);
 
 // The keys of the same file written key by key, each a changed value, so each
 // write reads the file and replaces it synced.

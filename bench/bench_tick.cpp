@@ -145,8 +145,19 @@ BENCHMARK(BM_TickWithStep)->ArgName("log")->Arg(1)->Arg(0);
 void BM_InterimFileWrite(benchmark::State& state)
 {
     RunningCall call(true);
+    const TCallState& record = FrmMainTestAccess::call(*call.main);
+    CallEffect interim;
+    interim.kind = CallEffect::Kind::WriteInterim;
+    interim.file = record.LogFileName;
+    interim.entry = {record.StartTime,
+                     QStringLiteral("00:00:01"),
+                     QStringLiteral("C"),
+                     QStringLiteral("V"),
+                     1,
+                     QStringLiteral("0,12"),
+                     QString()};
     for (auto _ : state)
-        call.main->WriteLogEntry(false);
+        call.main->WriteLogEntry(interim);
     if (!FrmMainTestAccess::call(*call.main).LogEnabled)
         state.SkipWithError("the interim file could not be written");
 }

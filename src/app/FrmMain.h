@@ -12,8 +12,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/CallMeter.h"
 #include "app/CallState.h"
 #include "config/ConnectionProfile.h"
+#include "config/Options.h"
 #include "config/Signals.h"
 #include "dialup/CompanionPrograms.h"
 #include "dialup/ConnectionMonitor.h"
@@ -30,7 +32,9 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
-class SettingsBinder;
+namespace settings {
+struct Setting;
+}
 class TFrmOptions;
 class TFrmTarif;
 class TTrayIcon;
@@ -60,7 +64,9 @@ public:
 
     // --- what the other forms may read ---
     const TCallState& callState() const { return Call; }
-    TFrmOptions& options() const { return *FrmOptions; }
+    // The settings as they hold now.
+    const Options& options() const { return m_options; }
+    TFrmOptions& optionsDialog() const { return *FrmOptions; }
     TFrmTarif& tariffOverview() const { return *FrmTarif; }
     // Names of the log files, sorted ignoring case; the log viewer lists them.
     const QStringList& logFileNames() const;
@@ -82,8 +88,6 @@ public:
     void RestoreTitleBar();
 
     // --- tariff (FrmMainZone.cpp) ---
-    void DetermineTariff();
-    void SelectZone();
     void MnuCityZoneClick(QAction* item);
     void MnuMondscheinClick(QAction* item);
     void LblZone2DblClick();
@@ -93,6 +97,8 @@ public:
     // The profile of a dial-up entry (name compared ignoring case); none when the
     // entry is not in the options' list.
     std::optional<TConnectionProfile> findProfile(const QString& entryName) const;
+    // The position of that entry in the list (name compared ignoring case); -1 when there is none.
+    int connectionIndex(const QString& entryName) const;
     void LoadDialEntries();
     void DialEntry(QAction* sender);
     void HangUp();
@@ -100,11 +106,15 @@ public:
     void TmrHangUpTimer();
 
     // --- log (FrmMainLog.cpp) ---
-    void WriteLogEntry(bool toLog);
-    void PrepareLogFile();
+    // Writes what the meter composed: the opening part, the closing part or
+    // the interim file.
+    void WriteLogEntry(const CallEffect& write);
+    void PrepareLogFile(); // the active log file
+    void PrepareLogFile(const QString& path);
     void LogMenuItemClick(const QString& name);
     void MnuNewLogClick();
-    void queryConnectionName();
+    // The name query for a finished manual call; none when cancelled.
+    std::optional<QString> queryConnectionName(const QString& name);
 
     // --- settings and signals (FrmMainSettings.cpp, FrmMainSignal.cpp) ---
     void LoadSettings(bool full);
@@ -124,6 +134,8 @@ public:
     void MnuLogDateiClick();
     void MnuAutoHangClick();
     void ChkAusblendenClick(bool ticked);
+    // Dial-up monitoring switched on or off: the "Verbinden" menu follows it.
+    void monitoringChanged(bool on);
     // Framing of modal windows: the main window leaves stay-on-top and the tray
     // icon loses its menu while they are open.
     void beginModal(bool formStyle);
@@ -145,16 +157,30 @@ private:
     QAction* zoneItem(TTariffZone zone) const;
     int cityPlusAllowance() const;
     void resetCityPlusIfNewPeriod();
+    // The call (FrmMainCall.cpp): what the meter shows is drawn, what it asks
+    // for is carried out, in its order.
+    void drawCall();
+    // After a start or stop; a call by hand also rules the "Verbinden" item.
+    void drawCallMenus(bool manualCall);
+    void carryOut(const CallEffects& effects);
+    // Before a modal window opens from the tick: the tick goes on under it.
+    void keepTicking();
+    void logFailure(const QString& text); // the log is off for the rest of the run
+    void disarmAutoHangUp();
     void setStayOnTop(bool onTop);
-    SettingsBinder settingsHolders(); // FrmMainSettings.cpp
+    // What follows the read of a row of the settings on screen (FrmMainSettings.cpp).
+    void applySetting(const settings::Setting& row);
     void settingsUnreadable();
-    int scrambleKey(const IniDocument& doc);
     // The keyring's passwords of profiles whose file holds none, asked for only
     // once one is needed (a dial, the options dialog), not at every start.
     void readKeyringPasswords();
 
     // --- state ---
-    TCallState Call;
+    Options m_options;
+    CallMeter m_meter;                       // the call: its record, its tariff, its steps
+    const TCallState& Call = m_meter.call(); // read here, changed through the meter
+    CallDisplay m_drawn;                     // what the labels show now
+    int m_tickDepth = 0;                     // ticks in progress: more than one under a modal window
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;
@@ -167,8 +193,8 @@ private:
     bool m_startHidden = false;
     bool m_destroyed = false;
     bool m_dragging = false;
-    QPoint m_dragStart;  // the mouse on the screen at the press
-    QPoint m_dragOrigin; // the window at the press
+    QPoint m_dragStart;                // the mouse on the screen at the press
+    QPoint m_dragOrigin;               // the window at the press
     QPointer<QWindow> m_watchedWindow; // for its exposures
     QStringList m_startArguments;
     DialUpService* m_dialUp = nullptr;
@@ -177,6 +203,10 @@ private:
     std::function<void()> m_endProgram;
     bool m_settingsUnreadable = false;
     bool m_keyringPasswordsRead = false; // since the last settings read
+    bool m_monitoringSwitchable = true;  // false: no dial-up entry could be listed
+    bool m_passwordInFile = false;       // the options dialog says so
+    QStringList m_logFileChoices;        // the log files a profile may choose
+    bool m_startStopHidden = false;      // the layout without the start/stop button
 
     // --- controls (objectName = the name) ---
     QWidget* PnlMain = nullptr;

@@ -1,106 +1,140 @@
-// Starting and stopping a call.
+// Starting and stopping a call: the call meter decides, the window draws its
+// answer and carries out what it asks for.
 #include "app/FrmMain.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
-#include "app/CallCharges.h"
-#include "config/FrmOptions.h"
-#include "log/LogFiles.h"
-#include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/DeferredLineEdit.h"
-#include "platform/Formats.h"
+#include "platform/FormStyle.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
 
+namespace {
+
+// Red, or the system's window text.
+void paintRed(QLabel* label, bool red)
+{
+    forms::setTextColor(label, red ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
+}
+
+} // namespace
+
 void TFrmMain::ToggleCall()
 {
-    Call.Online = !Call.Online;
-    if (Call.Online) {
-        Call.CityPlusAtStart = MnuCityPlus->isChecked();
-        Call.UnitsPerStep = MnuBuendelung->isChecked() ? 2 : 1;
-        Call.MenuLogFileName = Call.LogFileName;
-        Call.AmountSignalDone = false;
-        Call.StartTime = Clock::instance().now();
-        if (!Call.ManualCall) {
-            if (Call.ConnectionName.isEmpty()) Call.ConnectionName = Call.LastConnectionName;
-            if (const std::optional<TConnectionProfile> p = findProfile(Call.ConnectionName)) {
-                Call.StartTime -= double(p->LeadTime * OneSecond);
-                if (p->LogFile != profile::MenuChoice) {
-                    Call.LogFileName = logFilePath(apppaths::programFolder(), p->LogFile);
-                    PrepareLogFile();
-                }
-            }
-        }
-        Call.UnitEnd = 0;
-        Call.Units = Call.CityPlusUnits = Call.DiscountUnits = Call.OnlineMinutes = 0;
-        // The shown online time still belongs to the last call; the interim
-        // file written below and a line closed before the first tick take it.
-        Call.Elapsed = Clock::instance().now() - Call.StartTime;
-        LblZeit->setText(fmt::hhmmss(Call.Elapsed));
-        SelectZone();
-        DetermineTariff();
-        charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
-        // T-Online: the first minute has started, too. Shown at once, so that the
-        // interim file and a call stopped before its first tick carry this call's
-        // amount, not the last one's.
-        if (Call.Zone != tzTOnline)
-            LblBetrag->setText(fmt::amount(static_cast<float>(Call.Units * UnitPrice)));
-        else
-            LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
-        LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
-        TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconRed.xpm")));
-        if (Call.LogEnabled) WriteLogEntry(false);
-    } else {
-        Call.LastConnectionName = Call.ConnectionName;
-        TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconBlack.xpm")));
-        TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
-        if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
-        MnuCityPlus->setChecked(Call.CityPlusAtStart);
-    }
-    if (Call.LogEnabled) WriteLogEntry(true);
-    if (!Call.Online) {
-        Call.ConnectionName.clear();
-        Call.LogFileName = Call.MenuLogFileName;
-        PrepareLogFile();
-    }
-    const bool idle = !Call.Online;
-    for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200),
-                       MnuService->menuAction(), MnuSonder->menuAction(), MnuLogDateien->menuAction()})
-        a->setEnabled(idle);
-    if (Call.ManualCall && ConnectMenuItem)
-        ConnectMenuItem->setEnabled(idle && FrmOptions->ChkAutomatik->isChecked());
+    const CallEffects effects = m_meter.toggle(m_options, Clock::instance().now());
+    drawCall();
+    drawCallMenus(Call.ManualCall);
+    carryOut(effects);
 }
 
 void TFrmMain::BtnStartStopClick(QObject* sender)
 {
     if (sender == MnuManuellStarten) BtnStartStop->setChecked(!BtnStartStop->isChecked());
     const bool down = BtnStartStop->isChecked();
-    if (down) Call.ManualCall = true;
-    ToggleCall();
-    QPalette p = LblTaktomat->palette();
-    if (down) {
-        BtnStartStop->setToolTip(QStringLiteral("manuell Stoppen"));
-        MnuManuellStarten->setText(QStringLiteral("Manuell &Stoppen"));
-        p.setColor(QPalette::WindowText, Qt::red);
-    } else {
-        BtnStartStop->setToolTip(QStringLiteral("manuell Starten"));
-        MnuManuellStarten->setText(QStringLiteral("Manuell &Starten"));
-        p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-        Call.ManualCall = false;
+    const bool manual = down || Call.ManualCall;
+    const CallEffects effects = m_meter.startStopClicked(down, m_options, Clock::instance().now());
+    // The button is drawn before a name query can open: a connection noticed
+    // while it is open takes the button over.
+    drawCall();
+    drawCallMenus(manual);
+    BtnStartStop->setToolTip(down ? QStringLiteral("manuell Stoppen") : QStringLiteral("manuell Starten"));
+    MnuManuellStarten->setText(down ? QStringLiteral("Manuell &Stoppen")
+                                    : QStringLiteral("Manuell &Starten"));
+    carryOut(effects);
+}
+
+void TFrmMain::drawCall()
+{
+    const CallDisplay& d = m_meter.display();
+    // Only what changed: the tick draws every second for hours.
+    if (d.zeit != m_drawn.zeit) LblZeit->setText(d.zeit);
+    if (d.countDown != m_drawn.countDown) LblCountDown->setText(d.countDown);
+    if (d.einheiten != m_drawn.einheiten) LblEinheiten->setText(d.einheiten);
+    if (d.betrag != m_drawn.betrag) LblBetrag->setText(d.betrag);
+    if (d.tarif != m_drawn.tarif) LblTarif->setText(d.tarif);
+    if (d.tarifHint != m_drawn.tarifHint) LblTarif->setToolTip(d.tarifHint);
+    if (d.zone != m_drawn.zone) LblZone->setText(d.zone);
+    if (d.zoneHint != m_drawn.zoneHint) LblZone->setToolTip(d.zoneHint);
+    if (d.countDownRed != m_drawn.countDownRed) paintRed(LblCountDown, d.countDownRed);
+    if (d.taktomatRed != m_drawn.taktomatRed) paintRed(LblTaktomat, d.taktomatRed);
+    m_drawn = d;
+}
+
+void TFrmMain::drawCallMenus(bool manualCall)
+{
+    // Zone, special tariffs and log files stay as they are during a call.
+    const bool idle = !m_meter.online();
+    for (QAction* a : {zoneItem(tzCity), zoneItem(tzRegion50), zoneItem(tzRegion200),
+                       MnuService->menuAction(), MnuSonder->menuAction(), MnuLogDateien->menuAction()})
+        a->setEnabled(idle);
+    MnuCityPlus->setChecked(m_meter.cityPlusShown(m_options));
+    if (manualCall && ConnectMenuItem) ConnectMenuItem->setEnabled(idle && m_options.monitorConnections);
+}
+
+void TFrmMain::carryOut(const CallEffects& effects)
+{
+    for (const CallEffect& e : effects) {
+        switch (e.kind) {
+        case CallEffect::Kind::PrepareLogFile:
+            PrepareLogFile(e.file);
+            break;
+        case CallEffect::Kind::WriteInterim:
+        case CallEffect::Kind::WriteOpening:
+        case CallEffect::Kind::WriteClosing:
+            // A failure of an earlier write switches the log off at once.
+            if (Call.LogEnabled) WriteLogEntry(e);
+            break;
+        case CallEffect::Kind::AskName: {
+            // A log file that cannot be appended to means no name query.
+            std::optional<QString> name;
+            if (!QFileInfo::exists(e.file))
+                logFailure(QStringLiteral("Fehler beim Schreiben der Logdatei!"));
+            else
+                name = queryConnectionName(e.text);
+            carryOut(m_meter.nameAnswered(name));
+            break;
+        }
+        case CallEffect::Kind::PlaySignal:
+            PlaySignal(e.signal);
+            break;
+        case CallEffect::Kind::RepaintCountdown:
+            LblCountDown->repaint();
+            break;
+        case CallEffect::Kind::TrayIcon:
+            TrayIcon1->setIcon(
+                pictures::icon(e.red ? QStringLiteral(":/IconRed.xpm") : QStringLiteral(":/IconBlack.xpm")));
+            break;
+        case CallEffect::Kind::ToolTip:
+            TrayIcon1->setToolTip(e.text);
+            break;
+        case CallEffect::Kind::ShowInTitleBar:
+            ShowInTitleBar(e.text);
+            break;
+        case CallEffect::Kind::RestoreTitleBar:
+            RestoreTitleBar();
+            break;
+        case CallEffect::Kind::Close:
+            close();
+            break;
+        }
     }
-    LblTaktomat->setPalette(p);
+}
+
+void TFrmMain::keepTicking()
+{
+    // Qt never runs a timer's slot again while it is still running, and a modal
+    // window opened from the tick runs inside it: a fresh start of the timer
+    // lets it fire in the modal window's loop, as the call needs.
+    if (m_tickDepth > 0) Timer1->start();
 }
 
 int TFrmMain::cityPlusAllowance() const
 {
-    // The options admit only 1 to 800; an unreadable text allows nothing.
-    return fmt::parseInt(FrmOptions->EdtCPEinheiten->text()).value_or(0);
+    return m_options.cityPlusAllowance();
 }

@@ -14,10 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "config/FrmOptions.h"
 #include "dialup/DialUpService.h"
 #include "dialup/FrmRedial.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/FormStyle.h"
@@ -25,9 +23,6 @@
 #include "shell/TrayIcon.h"
 
 namespace {
-
-using forms::setTextColor;
-
 // Puts the item at the top of the popup menu in place of the other one.
 void swapMenuItem(QMenu* menu, QAction* out, QAction* in)
 {
@@ -43,15 +38,12 @@ class MonitorHost : public ConnectionMonitor::Host
 public:
     explicit MonitorHost(TFrmMain& w) : m(w) {}
 
-    bool showErrorOption() const override { return m.FrmOptions->ChkShowError->isChecked(); }
-    bool redialOption() const override { return m.FrmOptions->ChkRedial->isChecked(); }
-    bool autoMaxMinOption() const override { return m.FrmOptions->ChkAutoMaxMin->isChecked(); }
+    bool showErrorOption() const override { return m.m_options.showDialErrors; }
+    bool redialOption() const override { return m.m_options.redial; }
+    bool autoMaxMinOption() const override { return m.m_options.autoMaxMin; }
     bool mainHidden() const override { return m.MainHidden; }
     bool startStopEnabled() const override { return m.BtnStartStop->isEnabled(); }
-    bool connectionShown() const override
-    {
-        return m.LblTaktomat->palette().color(QPalette::WindowText) == QColor(Qt::red);
-    }
+    bool connectionShown() const override { return m.m_meter.display().taktomatRed; }
     bool manualCall() const override { return m.Call.ManualCall; }
 
     void hangUp() override { m.HangUp(); }
@@ -59,28 +51,31 @@ public:
     void playSignal(Signal signal) override { m.PlaySignal(signal); }
     void showError(const QString& text) override
     {
+        m.keepTicking();
         Dialogs::instance().message(&m, Dialogs::Icon::Error, text);
     }
     bool askRedial(const QString& text) override
     {
-        TFrmRedial dialog(m.FrmOptions->EdtRedial->text(), &m);
+        TFrmRedial dialog(m.m_options.redialInterval, &m);
         dialog.Memo1->appendPlainText(text);
+        m.keepTicking();
         m.beginModal(false);
         const int result = Dialogs::instance().exec(dialog);
         m.endModal(false);
         return result != QDialog::Rejected;
     }
     void dialAgain() override { m.DialEntry(nullptr); }
-    void setConnectionName(const QString& entryName) override { m.Call.ConnectionName = entryName; }
+    void setConnectionName(const QString& entryName) override { m.m_meter.setConnectionName(entryName); }
     void showConnecting() override
     {
         m.LblTaktomat->setText(QStringLiteral("Verbinde..."));
-        m.TrayIcon1->setToolTip(m.LblTaktomat->text());
+        m.TrayIcon1->setToolTip(QStringLiteral("Verbinde..."));
         m.TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconRed.xpm")));
-        m.LblBetrag->setText(QStringLiteral("0,00"));
-        m.LblEinheiten->setText(QStringLiteral("0"));
-        m.LblZeit->setText(QStringLiteral("00:00:00"));
-        m.LblCountDown->setText(QStringLiteral("0:00"));
+        m.m_meter.resetFigures();
+        m.drawCall();
+        // An automatic hang-up belongs to the connection it was armed for: a new
+        // one (a redial, too) starts without it.
+        m.disarmAutoHangUp();
     }
     void showLoggedIn() override { m.LblTaktomat->setText(QStringLiteral("Taktomat Pro")); }
     void toggleHidden() override { m.MnuMinimierenClick(); }
@@ -89,7 +84,8 @@ public:
     {
         m.MnuManuellStarten->setEnabled(false);
         m.BtnStartStop->setToolTip(QString());
-        setTextColor(m.LblTaktomat, Qt::red);
+        m.m_meter.setConnectionShown(true);
+        m.drawCall();
         m.BtnStartStop->setEnabled(false);
         if (m.ConnectMenuItem && m.MnuPopUp->actions().contains(m.ConnectMenuItem)) {
             swapMenuItem(m.MnuPopUp, m.ConnectMenuItem, m.HangUpMenuItem);
@@ -101,14 +97,14 @@ public:
     {
         m.LblTaktomat->setText(QStringLiteral("Taktomat Pro"));
         m.TrayIcon1->setIcon(pictures::icon(QStringLiteral(":/IconBlack.xpm")));
-        m.TrayIcon1->setToolTip(m.LblTaktomat->text());
+        m.TrayIcon1->setToolTip(QStringLiteral("Taktomat Pro"));
         m.MnuManuellStarten->setText(QStringLiteral("Manuell &Starten"));
-        setTextColor(m.LblTaktomat, QApplication::palette().color(QPalette::WindowText));
+        m.m_meter.setConnectionShown(false);
+        m.drawCall();
         m.BtnStartStop->setEnabled(true);
         m.MnuManuellStarten->setEnabled(true);
         m.MnuAutoHang->setVisible(false);
-        m.MnuAutoHang->setChecked(false);
-        m.TmrHangUp->stop();
+        m.disarmAutoHangUp();
         m.BtnStartStop->setToolTip(QStringLiteral("manuell Starten"));
         if (m.ConnectMenuItem) swapMenuItem(m.MnuPopUp, m.HangUpMenuItem, m.ConnectMenuItem);
     }
@@ -117,11 +113,17 @@ private:
     TFrmMain& m;
 };
 
+int TFrmMain::connectionIndex(const QString& entryName) const
+{
+    const ConnectionEntry* e = m_options.connection(entryName);
+    return e ? int(e - m_options.connections.data()) : -1;
+}
+
 std::optional<TConnectionProfile> TFrmMain::findProfile(const QString& entryName) const
 {
-    const int index = FrmOptions->CbxConnections->findText(entryName, Qt::MatchFixedString);
-    if (index < 0) return std::nullopt;
-    return FrmOptions->CbxConnections->itemData(index).value<TConnectionProfile>();
+    const ConnectionEntry* e = m_options.connection(entryName);
+    if (!e) return std::nullopt;
+    return e->profile;
 }
 
 bool TFrmMain::CheckConnection()
@@ -185,10 +187,15 @@ void TFrmMain::TmrHangUpTimer()
         MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen (%1)").arg(HangUpMinutes));
         return;
     }
+    disarmAutoHangUp();
+    HangUp();
+}
+
+void TFrmMain::disarmAutoHangUp()
+{
     TmrHangUp->stop();
     MnuAutoHang->setChecked(false);
     MnuAutoHang->setText(QStringLiteral("&Automatisch Auflegen"));
-    HangUp();
 }
 
 void TFrmMain::LoadDialEntries()
@@ -196,8 +203,8 @@ void TFrmMain::LoadDialEntries()
     const std::optional<QStringList> entries = m_dialUp->entries();
     if (!entries) {
         // Without dial-up networking there is nothing to watch for this run.
-        FrmOptions->ChkAutomatik->setChecked(false);
-        FrmOptions->ChkAutomatik->setEnabled(false);
+        m_options.monitorConnections = false;
+        m_monitoringSwitchable = false;
         return;
     }
     for (const QString& name : *entries) {
@@ -211,24 +218,19 @@ void TFrmMain::LoadDialEntries()
             HangUpMenuItem = new QAction(QStringLiteral("Verbindung beenden"), MnuPopUp);
             HangUpMenuItem->setObjectName(QStringLiteral("HangUpMenuItem"));
             connect(HangUpMenuItem, &QAction::triggered, this, &TFrmMain::HangUp);
-            FrmOptions->TabConnections->setEnabled(true);
-            FrmOptions->BtnAdd->setEnabled(true);
-            FrmOptions->BtnDelete->setEnabled(true);
         }
-        FrmOptions->CbxConnections->addItem(name, QVariant::fromValue(TConnectionProfile()));
+        m_options.connections.push_back({name, TConnectionProfile()});
         QAction* item = ConnectMenuItem->menu()->addAction(name);
         connect(item, &QAction::triggered, this, [this, item] { DialEntry(item); });
         EntryMenuItems.push_back(item);
-        FrmOptions->CbxConnections->setCurrentIndex(0);
     }
 }
 
 void TFrmMain::DialEntry(QAction* sender)
 {
-    QComboBox* entries = FrmOptions->CbxConnections;
-    LastDialIndex = sender ? entries->findText(sender->text(), Qt::MatchFixedString) : LastDialIndex;
-    if (LastDialIndex < 0 || LastDialIndex >= entries->count()) return;
+    LastDialIndex = sender ? connectionIndex(sender->text()) : LastDialIndex;
+    if (LastDialIndex < 0 || LastDialIndex >= int(m_options.connections.size())) return;
     readKeyringPasswords();
-    const auto p = entries->itemData(LastDialIndex).value<TConnectionProfile>();
-    m_dialUp->dial(entries->itemText(LastDialIndex).left(256), p.UserId.left(256), p.Password.left(256));
+    const ConnectionEntry& e = m_options.connections[size_t(LastDialIndex)];
+    m_dialUp->dial(e.name.left(256), e.profile.UserId.left(256), e.profile.Password.left(256));
 }

@@ -36,6 +36,9 @@ QLabel* label(QWidget* parent, const char* name, const QRect& geometry, const QS
     // Labels are opaque in the panel's colour, so the captions "DM" and "Einh."
     // break the frame line behind them.
     l->setAutoFillBackground(true);
+    // A label of a fixed size asks its panel for no new layout at every new
+    // text, which the figures get every second of a call.
+    l->setFixedSize(geometry.size());
     return l;
 }
 

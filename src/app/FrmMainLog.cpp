@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 
-#include "config/FrmOptions.h"
 #include "dialup/FrmQryName.h"
 #include "log/FrmLog.h"
 #include "log/FrmNewFile.h"
@@ -19,87 +18,80 @@
 #include "log/LogFiles.h"
 #include "log/LogLine.h"
 #include "platform/AppPaths.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/SignalPlayer.h"
 #include "shell/TrayIcon.h"
-
-namespace {
-
-void logFailure(TCallState& call, QWidget* parent, const QString& text)
-{
-    call.LogEnabled = false;
-    Dialogs::instance().message(parent, Dialogs::Icon::Error, text);
-}
-
-} // namespace
 
 const QStringList& TFrmMain::logFileNames() const
 {
     return m_logFileList->names();
 }
 
-void TFrmMain::WriteLogEntry(bool toLog)
+void TFrmMain::WriteLogEntry(const CallEffect& write)
 {
-    const QString interimPath = apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"));
+    const QString interimPath = apppaths::changeFileExt(write.file, QStringLiteral(".ERR"));
     bool ok = true;
-    if (toLog && Call.Online) {
-        ok = appendToLog(Call.LogFileName, openingPart(Call.StartTime), false);
+    if (write.kind == CallEffect::Kind::WriteOpening) {
+        ok = appendToLog(write.file, openingPart(write.entry.startTime), false);
     } else {
-        // A log file that cannot be appended to means no name query.
-        if (toLog && !QFileInfo::exists(Call.LogFileName)) {
+        const std::optional<QString> closing = closingPart(write.entry);
+        if (!closing)
             ok = false;
-        } else {
-            if (toLog && Call.ManualCall && FrmOptions->ChkRequestName->isChecked()) queryConnectionName();
-            const std::optional<QString> closing =
-                closingPart({Call.StartTime, LblZeit->text(), LblZone->text(), LblTarif->text(),
-                             LblEinheiten->text().toInt(), LblBetrag->text(), Call.ConnectionName});
-            if (!closing)
-                ok = false;
-            else if (toLog)
-                ok = appendToLog(Call.LogFileName, *closing, true) && removeInterimFile(interimPath);
-            else
-                ok = writeInterimFile(interimPath, *closing);
-        }
+        else if (write.kind == CallEffect::Kind::WriteClosing)
+            ok = QFileInfo::exists(write.file) && appendToLog(write.file, *closing, true) &&
+                 removeInterimFile(interimPath);
+        else
+            ok = writeInterimFile(interimPath, *closing);
     }
-    if (!ok) logFailure(Call, this, QStringLiteral("Fehler beim Schreiben der Logdatei!"));
+    if (!ok) logFailure(QStringLiteral("Fehler beim Schreiben der Logdatei!"));
 }
 
-void TFrmMain::queryConnectionName()
+void TFrmMain::logFailure(const QString& text)
+{
+    m_meter.disableLog();
+    keepTicking();
+    Dialogs::instance().message(this, Dialogs::Icon::Error, text);
+}
+
+std::optional<QString> TFrmMain::queryConnectionName(const QString& name)
 {
     // The history stays in the settings file beside the program, also when
     // "/I:" chose another one.
     TFrmQryName query(apppaths::changeFileExt(apppaths::programPath(), QStringLiteral(".INI")), this);
-    Call.ConnectionName = query.query(Call.ConnectionName).value_or(QString());
+    return query.query(name);
 }
 
 void TFrmMain::PrepareLogFile()
 {
+    PrepareLogFile(Call.LogFileName);
+}
+
+void TFrmMain::PrepareLogFile(const QString& path)
+{
     // An update cut off by a kill or a power cut may have left files beside it.
-    removeLogLeftovers(Call.LogFileName);
-    const bool created = createLogFileIfMissing(Call.LogFileName);
-    if (!created) logFailure(Call, this, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
+    removeLogLeftovers(path);
+    const bool created = createLogFileIfMissing(path);
+    if (!created) logFailure(QStringLiteral("Fehler beim Anlegen der Logdatei!"));
 
     const LogFolderListing listing = listLogFiles(apppaths::programFolder());
-    m_logFileList->rebuild(listing.sorted, apppaths::fileName(Call.LogFileName));
-    FrmOptions->CbxLogdatei->clear();
-    FrmOptions->CbxLogdatei->addItem(profile::MenuChoice);
-    FrmOptions->CbxLogdatei->addItems(listing.searchOrder);
+    m_logFileList->rebuild(listing.sorted, apppaths::fileName(path));
+    m_logFileChoices = listing.searchOrder;
 
     if (!created || !Call.LogEnabled) return;
-    if (!QFileInfo(apppaths::changeFileExt(Call.LogFileName, QStringLiteral(".ERR"))).isFile()) return;
+    if (!QFileInfo(apppaths::changeFileExt(path, QStringLiteral(".ERR"))).isFile()) return;
     SignalPlayer::instance().beep();
+    keepTicking();
     Dialogs::instance().message(
         this, Dialogs::Icon::Information,
         QStringLiteral("Der Taktomat wurde durch einen\nSystemabsturz vorzeitig beendet.\n"
                        "Der letzte Eintrag in der Logdatei\nstimmt deshalb nur annähernd."));
-    if (recoverInterimFile(Call.LogFileName) == RecoveryResult::Failed)
-        logFailure(Call, this, QStringLiteral("Fehler beim Aktualisieren der Logdatei!"));
+    if (recoverInterimFile(path) == RecoveryResult::Failed)
+        logFailure(QStringLiteral("Fehler beim Aktualisieren der Logdatei!"));
 }
 
 void TFrmMain::LogMenuItemClick(const QString& name)
 {
-    Call.LogFileName = logFilePath(apppaths::programFolder(), name);
+    m_meter.setLogFileName(logFilePath(apppaths::programFolder(), name));
     PrepareLogFile();
 }
 
@@ -108,8 +100,8 @@ void TFrmMain::MnuNewLogClick()
     TrayIcon1->setPopupMenu(nullptr);
     TFrmNewFile dialog(this);
     if (Dialogs::instance().exec(dialog) == QDialog::Accepted && !dialog.name().isEmpty()) {
-        Call.LogFileName =
-            apppaths::programFolder() + apppaths::changeFileExt(dialog.name(), QStringLiteral(".LOG"));
+        m_meter.setLogFileName(apppaths::programFolder() +
+                               apppaths::changeFileExt(dialog.name(), QStringLiteral(".LOG")));
         PrepareLogFile();
     }
     TrayIcon1->setPopupMenu(MnuPopUp);
@@ -128,7 +120,7 @@ void TFrmMain::MnuLogDateiClick()
     setup.iniFileName = IniFileName;
     setup.logEnabled = Call.LogEnabled;
     setup.online = Call.Online;
-    setup.gridHeight = FrmOptions->EdtGridHeight->text();
+    setup.gridHeight = m_options.gridHeight;
     setup.cityPlusQuota = CityPlusQuota;
     setup.cityPlusUsed = Call.CityPlusUsed;
     setup.cityPlusTicked = MnuCityPlus->isChecked();
@@ -136,7 +128,7 @@ void TFrmMain::MnuLogDateiClick()
     {
         TFrmLog viewer(setup, this);
         Dialogs::instance().exec(viewer);
-        if (!viewer.logEnabled()) Call.LogEnabled = false;
+        if (!viewer.logEnabled()) m_meter.disableLog();
     }
     endModal(true);
 }

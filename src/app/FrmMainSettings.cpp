@@ -1,58 +1,18 @@
-// Reading and writing the settings file: the table of keys walked over the
-// controls that hold the settings.
+// Reading and writing the settings file, and what follows a read on screen.
 #include "app/FrmMain.h"
 
 #include <cstdlib>
 
 #include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QMenu>
 
-#include "config/FrmOptions.h"
 #include "config/IniDocument.h"
-#include "config/SettingsBinder.h"
 #include "config/SettingsTable.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/Formats.h"
 #include "platform/SecretStore.h"
 #include "tariff/FrmTarif.h"
-
-SettingsBinder TFrmMain::settingsHolders()
-{
-    SettingsBinder holders({FrmOptions, FrmTarif, this});
-    holders.addVariable(QStringLiteral("Left"), {[this] { return QVariant(x()); },
-                                                 [this](const QVariant& v) { move(v.toInt(), y()); }});
-    holders.addVariable(QStringLiteral("Top"), {[this] { return QVariant(y()); },
-                                                [this](const QVariant& v) { move(x(), v.toInt()); }});
-    holders.addVariable(QStringLiteral("Zone"),
-                        {[this] {
-                             for (int z = tzCity; z <= tzTOnline; ++z)
-                                 if (zoneItem(TTariffZone(z))->isChecked())
-                                     return QVariant(tariff::zoneIniValue(TTariffZone(z)));
-                             return QVariant();
-                         },
-                         [this](const QVariant& v) {
-                             // Exact comparison; any other value is City Call.
-                             const std::optional<TTariffZone> z = tariff::zoneFromIniValue(v.toString());
-                             MnuCityZoneClick(zoneItem(z.value_or(tzCity)));
-                         }});
-    holders.addVariable(QStringLiteral("CityPlusUsed"),
-                        {[this] { return QVariant(Call.CityPlusUsed); },
-                         [this](const QVariant& v) { Call.CityPlusUsed = v.toInt(); }});
-    holders.addVariable(QStringLiteral("CityPlusDate"),
-                        {[this] { return QVariant(datetime::toQDate(Call.CityPlusDate)); },
-                         [this](const QVariant& v) { Call.CityPlusDate = datetime::fromQDate(v.toDate()); }});
-    holders.addReaction(QStringLiteral("ChkWindowDisplayClick"),
-                        [this] { FrmOptions->ChkWindowDisplayClick(); });
-    holders.addReaction(QStringLiteral("ChkAutomatikClick"), [this] { FrmOptions->ChkAutomatikClick(); });
-    for (int n = 1; n <= 5; ++n)
-        holders.addReaction(QStringLiteral("CbxSound%1Change").arg(n),
-                            [this, n] { FrmOptions->CbxSoundChange(Signal(n)); });
-    return holders;
-}
 
 void TFrmMain::LoadSettings(bool full)
 {
@@ -61,52 +21,78 @@ void TFrmMain::LoadSettings(bool full)
     // A save cut off by a kill or a power cut may have left its temporary file.
     if (full) IniDocument::removeLeftovers(IniFileName);
     const IniDocument doc = IniDocument::load(IniFileName);
-    SettingsBinder holders = settingsHolders();
-    holders.setScrambleKey(scrambleKey(doc));
-    if (doc.status() == IniDocument::Status::Unreadable ||
-        !settings::load(doc, full, datetime::toQDate(Clock::instance().today()), holders).ok) {
+    Options current = m_options;
+    current.windowLeft = x();
+    current.windowTop = y();
+    const QDate today = datetime::toQDate(Clock::instance().today());
+    settings::LoadResult read;
+    if (doc.status() != IniDocument::Status::Unreadable)
+        read = settings::load(doc, current, {full, today, m_monitoringSwitchable});
+    if (!read.options) {
         settingsUnreadable();
         return;
     }
-    if (full)
-        MnuSonder->menuAction()->setChecked(MnuCityWeekend->isChecked() || MnuCityPlus->isChecked() ||
-                                            MnuBuendelung->isChecked());
-    if (!holders.value(*settings::row(u"ImmerVorne")).toBool()) setStayOnTop(false);
-    // What the edit made of the stored text counts, as when the dialog closes.
-    const std::optional<int> quota = fmt::parseInt(holders.value(*settings::row(u"Einheiten")).toString());
-    if (!quota) {
-        settingsUnreadable();
-        return;
+    const Options before = std::exchange(m_options, std::move(*read.options));
+    if (full) {
+        m_meter.setCityPlusUsed(m_options.cityPlusUsed);
+        m_meter.setCityPlusDate(datetime::fromQDate(m_options.cityPlusDate));
     }
-    CityPlusQuota = *quota;
+    settings::react(before, m_options, full, [this](const settings::Setting& row) { applySetting(row); });
     m_keyringPasswordsRead = false;
 }
 
-int TFrmMain::scrambleKey(const IniDocument& doc)
+void TFrmMain::applySetting(const settings::Setting& row)
 {
-    // The file's scrambled passwords and their key; the keyring needs neither.
-    return fmt::parseInt(doc.readString(QStringLiteral("Konfiguration"), QStringLiteral("PasswortSchluessel"),
-                                        QString::number(profile::DefaultScrambleKey)))
-        .value_or(profile::DefaultScrambleKey);
+    const Options& o = m_options;
+    switch (row.reaction) {
+    case settings::Reaction::WindowPosition:
+        move(o.windowLeft, o.windowTop);
+        break;
+    case settings::Reaction::SpecialTariffs:
+        MnuCityWeekend->setChecked(o.cityWeekend);
+        MnuCityPlus->setChecked(o.cityPlus);
+        MnuBuendelung->setChecked(o.bundling);
+        MnuSonder->menuAction()->setChecked(o.cityWeekend || o.cityPlus || o.bundling);
+        break;
+    case settings::Reaction::Zone:
+        MnuCityZoneClick(zoneItem(o.zone));
+        break;
+    case settings::Reaction::ChartMode:
+        FrmTarif->setDarstellung(o.chartMode);
+        break;
+    case settings::Reaction::StayOnTop:
+        if (!o.stayOnTop) setStayOnTop(false);
+        break;
+    case settings::Reaction::WindowDisplay:
+        // Switched off: the foreign window gets its own title back.
+        if (!o.titleBarDisplay) RestoreTitleBar();
+        break;
+    case settings::Reaction::Monitoring:
+        monitoringChanged(o.monitorConnections);
+        break;
+    case settings::Reaction::HideStartStop:
+        ChkAusblendenClick(o.hideStartStop);
+        break;
+    case settings::Reaction::CityPlusQuota:
+        CityPlusQuota = o.cityPlusAllowance();
+        break;
+    default:
+        break;
+    }
 }
 
 void TFrmMain::readKeyringPasswords()
 {
-    QComboBox* entries = FrmOptions->CbxConnections;
-    if (m_keyringPasswordsRead || entries->count() == 0) return;
+    if (m_keyringPasswordsRead || m_options.connections.empty()) return;
     m_keyringPasswordsRead = true;
     SecretStore& store = SecretStore::instance();
-    for (int i = 0; i < entries->count(); ++i) {
-        auto p = entries->itemData(i).value<TConnectionProfile>();
+    for (ConnectionEntry& e : m_options.connections) {
         // A password still in the file (an older file, or no keyring at the last
         // save) is the newer one; it moves into the keyring at the next save.
-        if (!p.Password.isEmpty()) continue;
-        if (const std::optional<QString> secret = store.read(entries->itemText(i))) {
-            p.Password = *secret;
-            entries->setItemData(i, QVariant::fromValue(p));
-        }
+        if (!e.profile.Password.isEmpty()) continue;
+        if (const std::optional<QString> secret = store.read(e.name)) e.profile.Password = *secret;
     }
-    FrmOptions->LblPasswordStore->setVisible(!store.available());
+    m_passwordInFile = !store.available();
 }
 
 void TFrmMain::settingsUnreadable()
@@ -125,26 +111,26 @@ void TFrmMain::SaveSettings()
 {
     if (m_settingsUnreadable) return;
     IniDocument doc = IniDocument::load(IniFileName);
-    SettingsBinder holders = settingsHolders();
-    const int key = scrambleKey(doc);
-    holders.setScrambleKey(key);
+    m_options.windowLeft = x();
+    m_options.windowTop = y();
+    m_options.cityPlusUsed = Call.CityPlusUsed;
     // Passwords go to the keyring; the file keeps them only where none takes them.
     bool passwordInFile = false;
     SecretStore& store = SecretStore::instance();
-    holders.setStoredPassword([&](int i, const TConnectionProfile& p) {
-        const QString entry = FrmOptions->CbxConnections->itemText(i);
-        if (p.Password.isEmpty()) {
+    const int key = m_options.passwordKey;
+    const auto stored = [&](const ConnectionEntry& e) {
+        if (e.profile.Password.isEmpty()) {
             // A password not read from the keyring yet is not empty, only unread:
             // nobody can have changed it.
-            if (m_keyringPasswordsRead) store.remove(entry);
+            if (m_keyringPasswordsRead) store.remove(e.name);
             return QString();
         }
-        if (store.write(entry, p.Password)) return QString();
+        if (store.write(e.name, e.profile.Password)) return QString();
         passwordInFile = true;
-        return profile::storedPassword(p.Password, key);
-    });
-    settings::save(doc, datetime::toQDate(Clock::instance().today()), holders);
-    if (passwordInFile) FrmOptions->LblPasswordStore->setVisible(true);
+        return profile::storedPassword(e.profile.Password, key);
+    };
+    settings::save(doc, m_options, datetime::toQDate(Clock::instance().today()), stored);
+    if (passwordInFile) m_passwordInFile = true;
     // One replacement of the whole file: a refused write leaves it as it was.
     if (!doc.save(IniFileName, passwordInFile))
         Dialogs::instance().message(this, Dialogs::Icon::Error,

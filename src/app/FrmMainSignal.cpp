@@ -1,9 +1,9 @@
-// Sounding the acoustic signals: their modes and files are the options' own.
+// Sounding the acoustic signals as the options set them.
 #include "app/FrmMain.h"
 
-#include "config/FrmOptions.h"
+#include "platform/SignalPlayer.h"
 
 void TFrmMain::PlaySignal(Signal signal)
 {
-    FrmOptions->playSignal(signal);
+    sound(SignalPlayer::instance(), m_options.soundMode(signal), m_options.soundFile(signal));
 }

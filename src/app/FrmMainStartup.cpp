@@ -3,10 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
 
@@ -16,7 +13,6 @@
 #include "log/LogFileList.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
-#include "platform/DeferredLineEdit.h"
 #include "platform/Dialogs.h"
 #include "platform/Formats.h"
 #include "platform/Pictures.h"
@@ -70,18 +66,16 @@ void TFrmMain::FormCreate()
     // 4. The options and tariff overview windows live as long as the main window.
     FrmOptions = new TFrmOptions(this);
     FrmTarif = new TFrmTarif(this);
+    // What the options dialog changes on the main window while it is open.
     connect(FrmOptions, &TFrmOptions::ausblendenChanged, this, &TFrmMain::ChkAusblendenClick);
-    // Dialling belongs to dial-up monitoring, and never interrupts a manual call.
-    connect(FrmOptions, &TFrmOptions::automatikChanged, this, [this](bool on) {
-        if (ConnectMenuItem) ConnectMenuItem->setEnabled(on && !(Call.Online && Call.ManualCall));
-    });
+    connect(FrmOptions, &TFrmOptions::automatikChanged, this, &TFrmMain::monitoringChanged);
     // Switching the title display off gives the foreign window its title back at once.
-    connect(FrmOptions->ChkWindowDisplay, &QCheckBox::toggled, this, [this](bool on) {
+    connect(FrmOptions, &TFrmOptions::windowDisplayChanged, this, [this](bool on) {
         if (!on) RestoreTitleBar();
     });
     // 5. and 6. File names and the command line.
     const startup::CommandLine cmd = startup::parseCommandLine(m_startArguments, apppaths::programPath());
-    Call.LogFileName = cmd.logFileName;
+    m_meter.setLogFileName(cmd.logFileName);
     IniFileName = cmd.iniFileName;
     StartDialName = cmd.startDialName;
     // 7. to 11.
@@ -90,15 +84,14 @@ void TFrmMain::FormCreate()
     resetCityPlusIfNewPeriod();
     PrepareLogFile();
     // 12. Start as a tray icon only.
-    if (FrmOptions->ChkMinimiert->isChecked()) {
+    if (m_options.startMinimized) {
         m_startHidden = true;
         MnuMinimierenClick();
     }
-    // 14. The hand cursor of the info page's links.
-    FrmOptions->LinkCursor = QCursor(pictures::pixmap(QStringLiteral(":/CUR_HAND.xpm")), 6, 0);
+    // 14. The info page's links take the program's hand cursor when the dialog is built.
     // 15. Dial the entry named on the command line.
     if (!StartDialName.isEmpty()) {
-        LastDialIndex = FrmOptions->CbxConnections->findText(StartDialName, Qt::MatchFixedString);
+        LastDialIndex = connectionIndex(StartDialName);
         if (LastDialIndex >= 0) DialEntry(nullptr);
     }
     // 16. The tick starts only after all of the above.
@@ -112,10 +105,10 @@ void TFrmMain::WMUser1()
 
 void TFrmMain::resetCityPlusIfNewPeriod()
 {
-    const std::optional<int> billingDay = fmt::parseInt(FrmOptions->EdtCPTag->text());
+    const std::optional<int> billingDay = fmt::parseInt(m_options.cityPlusStartDay);
     const QDate saved = datetime::toQDate(Call.CityPlusDate);
     const QDate today = datetime::toQDate(Clock::instance().today());
-    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today)) Call.CityPlusUsed = 0;
+    if (billingDay && startup::billingPeriodOver(saved, *billingDay, today)) m_meter.setCityPlusUsed(0);
 }
 
 void TFrmMain::FormDestroy()
@@ -124,12 +117,7 @@ void TFrmMain::FormDestroy()
     m_destroyed = true;
     Timer1->stop();
     if (FrmOptions) SaveSettings();
-    if (Call.Online) {
-        Call.Online = false;
-        // The other application keeps running: it must not keep our figures.
-        if (FrmOptions->ChkWindowDisplay->isChecked()) RestoreTitleBar();
-        if (Call.LogEnabled) WriteLogEntry(true);
-    }
+    carryOut(m_meter.programEnds(m_options));
     m_logFileList->clear();
 }
 

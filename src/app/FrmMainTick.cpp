@@ -1,100 +1,49 @@
-// The one-second tick: online time, countdown, unit steps, cost and signals.
+// The one-second tick: the call meter advances the call, the window draws it
+// and asks the connection monitor whether a connection call goes on.
 #include "app/FrmMain.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-
-#include "app/CallCharges.h"
-#include "config/FrmOptions.h"
 #include "platform/Clock.h"
-#include "platform/DeferredLineEdit.h"
-#include "platform/Formats.h"
-#include "platform/FormStyle.h"
-#include "shell/TrayIcon.h"
 
 namespace {
 
-using forms::setTextColor;
-
-QColor windowText()
+// Counts the ticks in progress: a modal window opened from a tick runs a
+// nested one.
+class TickDepth
 {
-    return QApplication::palette().color(QPalette::WindowText);
-}
+public:
+    explicit TickDepth(int& depth) : m_depth(depth) { ++m_depth; }
+    ~TickDepth() { --m_depth; }
+    TickDepth(const TickDepth&) = delete;
+    TickDepth& operator=(const TickDepth&) = delete;
+
+private:
+    int& m_depth;
+};
 
 } // namespace
 
 void TFrmMain::Timer1Timer()
 {
-    if (!Call.Online) {
-        if (FrmOptions->ChkAutomatik->isChecked() && CheckConnection()) ToggleCall();
+    const TickDepth depth(m_tickDepth);
+    if (!m_meter.online()) {
+        // A call started by a tick nested in the poll's modal window is not started twice.
+        if (m_options.monitorConnections && CheckConnection() && !m_meter.online()) ToggleCall();
         return;
     }
 
-    Call.Elapsed = Clock::instance().now() - Call.StartTime;
-    LblZeit->setText(fmt::hhmmss(Call.Elapsed));
+    const CallEffects effects = m_meter.tick(m_options, Clock::instance().now());
+    drawCall();
+    carryOut(effects);
 
-    double countdown = 0;
-    // The zone the call is metered in, which a profile may have chosen, not
-    // the menu's.
-    const bool unlimited = Call.Zone == tzWU82;
-    if (unlimited) {
-        LblCountDown->setText(QStringLiteral("ewig"));
-    } else {
-        countdown = charges::countdownValue(Call);
-        LblCountDown->setText(charges::countdownText(countdown));
-        bool stepped = false;
-        float amount = 0;
-        if (LblCountDown->text() == QLatin1String("0:00")) {
-            stepped = true;
-            DetermineTariff();
-            charges::countTenPlus(Call);
-            charges::countUnit(Call, LblTarif->text() == QLatin1String("P"), cityPlusAllowance());
-            LblEinheiten->setText(QString::number(Call.Units + Call.CityPlusUnits));
-            amount = charges::unitAmount(Call, FrmOptions->RadAnalog->isChecked());
-            if (Call.Zone != tzTOnline) LblBetrag->setText(fmt::amount(amount));
-            countdown = charges::countdownAfterStep(Call);
-            LblCountDown->setText(charges::countdownText(countdown));
-        }
-        if (Call.Zone == tzTOnline) LblBetrag->setText(fmt::amount(charges::chargeOnlineMinutes(Call)));
-        // The interim file takes the figures after the minute charge, as the
-        // window shows them.
-        if (stepped) {
-            if (Call.LogEnabled) WriteLogEntry(false);
-            if (!Call.AmountSignalDone &&
-                charges::amountSignalDue(amount, FrmOptions->EdtSoundTime->text())) {
-                Call.AmountSignalDone = true;
-                PlaySignal(Signal::Amount);
-            }
-        }
-        if (LblZeit->text() == FrmOptions->EdtSoundDM->text()) PlaySignal(Signal::OnlineTime);
-    }
-
-    const QString text = charges::displayText(FrmOptions->RadTitleLong->isChecked(), LblEinheiten->text(),
-                                              LblBetrag->text(), LblZeit->text(), LblCountDown->text());
-    TrayIcon1->setToolTip(text);
-    if (FrmOptions->ChkWindowDisplay->isChecked()) ShowInTitleBar(TrayIcon1->toolTip());
-
-    // With "ewig" there is no countdown to warn about; the colour stays as it is.
-    if (!unlimited) {
-        const bool red = LblCountDown->palette().color(QPalette::WindowText) == QColor(Qt::red);
-        const int warnSeconds = fmt::parseInt(FrmOptions->EdtWarnZeit->text()).value_or(-1);
-        if (!charges::inWarningTime(countdown, warnSeconds)) {
-            setTextColor(LblCountDown, windowText());
-        } else if (!red) {
-            setTextColor(LblCountDown, Qt::red);
-            LblCountDown->repaint();
-            PlaySignal(Signal::UnitEnd);
-        }
-    }
-
-    if (!Call.ManualCall && !CheckConnection()) {
-        ToggleCall();
-        if (FrmOptions->ChkBeenden->isChecked()) close();
-    }
+    if (!m_meter.endsWithConnection()) return;
+    // A tick nested in the poll's modal window may have stopped this call, or
+    // stopped it and started the next: that one is not this tick's to stop.
+    const int call = m_meter.callNumber();
+    if (CheckConnection() || !m_meter.online() || m_meter.callNumber() != call) return;
+    const CallEffects ended = m_meter.connectionGone(m_options, Clock::instance().now());
+    drawCall();
+    drawCallMenus(false);
+    carryOut(ended);
 }
 
 void TFrmMain::ShowInTitleBar(const QString& text)

@@ -18,7 +18,7 @@
 
 #include "config/FrmOptions.h"
 #include "platform/AppPaths.h"
-#include "platform/DeferredLineEdit.h"
+#include "config/SettingsTable.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellLauncher.h"
 #include "platform/WindowPosition.h"
@@ -85,11 +85,21 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmMain::PnlMainDblClick()
 {
-    FrmOptions->ChkAusblenden->setChecked(!FrmOptions->ChkAusblenden->isChecked());
+    m_options.hideStartStop = !m_options.hideStartStop;
+    ChkAusblendenClick(m_options.hideStartStop);
+}
+
+void TFrmMain::monitoringChanged(bool on)
+{
+    // Dialling belongs to dial-up monitoring, and never interrupts a manual call.
+    if (ConnectMenuItem) ConnectMenuItem->setEnabled(on && !(Call.Online && Call.ManualCall));
 }
 
 void TFrmMain::ChkAusblendenClick(bool ticked)
 {
+    // The shifts alternate from the layout of the form: only a change moves anything.
+    if (ticked == m_startStopHidden) return;
+    m_startStopHidden = ticked;
     const int d = ticked ? -29 : 29;
     setFixedSize(ticked ? 173 : 202, height());
     for (QWidget* w : std::initializer_list<QWidget*>{Bevel1, Bevel2, Bevel3, Bevel4, Bevel5, Label1, Label2,
@@ -140,7 +150,7 @@ void TFrmMain::beginModal(bool formStyle)
 void TFrmMain::endModal(bool formStyle)
 {
     TrayIcon1->setPopupMenu(MnuPopUp);
-    if (formStyle && !MainHidden) setStayOnTop(FrmOptions->ChkImmerVorne->isChecked());
+    if (formStyle && !MainHidden) setStayOnTop(m_options.stayOnTop);
 }
 
 void TFrmMain::MnuTarifbersichtClick()
@@ -150,10 +160,12 @@ void TFrmMain::MnuTarifbersichtClick()
         if (zoneItem(TTariffZone(z))->isChecked()) presets.zone = TTariffZone(z);
     presets.cityWeekend = MnuCityWeekend->isChecked();
     presets.cityPlus = MnuCityPlus->isChecked();
-    presets.analog = FrmOptions->RadAnalog->isChecked();
+    presets.analog = m_options.analogLine;
     FrmTarif->setPresets(presets);
     beginModal(true);
     Dialogs::instance().exec(*FrmTarif);
+    // The representation chosen there is kept with the settings.
+    m_options.chartMode = FrmTarif->darstellung();
     endModal(true);
 }
 
@@ -161,10 +173,16 @@ void TFrmMain::MnuKonfigurierenClick()
 {
     beginModal(true);
     readKeyringPasswords(); // the dial-up page shows them
+    FrmOptions->setMonitoringSwitchable(m_monitoringSwitchable);
+    FrmOptions->setLogFileChoices(m_logFileChoices);
+    FrmOptions->setPasswordInFile(m_passwordInFile);
+    FrmOptions->setOptions(m_options);
     const int result = Dialogs::instance().exec(*FrmOptions);
     if (result != QDialog::Accepted) {
+        // What the dialog changed on screen goes back with the stored values.
         LoadSettings(false);
     } else {
+        m_options = settings::normalised(FrmOptions->options());
         SaveSettings();
         Timer1->start();
         const bool enabled = !(Call.Online && !Call.ManualCall);
@@ -201,7 +219,7 @@ void TFrmMain::MnuFAQClick()
 
 void TFrmMain::MnuAnalyzerClick()
 {
-    const QString path = FrmOptions->EdtAnalyzer->text();
+    const QString path = m_options.analyzerPath;
     if (!path.isEmpty()) {
         ShellLauncher::instance().startProgram(path, {}, QString(), ShellLauncher::WindowMode::Normal);
         return;

@@ -15,7 +15,8 @@ add_library(taktomat_auswertix_gui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/BarChart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrmAuswertix.cpp
 )
-target_link_libraries(taktomat_auswertix_gui PUBLIC taktomat_gui Qt6::Svg Qt6::Concurrent)
+# It prints itself; the meter prints through its print module.
+target_link_libraries(taktomat_auswertix_gui PUBLIC taktomat_gui Qt6::Svg Qt6::Concurrent Qt6::PrintSupport)
 
 add_executable(taktomat-auswertix ${CMAKE_CURRENT_LIST_DIR}/auswertix_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../resources/auswertix.qrc)

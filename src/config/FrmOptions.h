@@ -3,29 +3,29 @@
 #include <functional>
 #include <vector>
 
-#include <QCursor>
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
-#include "config/Signals.h"
 #include "config/ConnectionProfile.h"
+#include "config/Options.h"
+#include "config/SettingsTable.h"
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
-class DeferredLineEdit;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QToolButton;
 
-// "Info/Optionen": created once at start-up and kept; its controls are the
-// program's live settings, read by everyone at the moment of use. Its text
-// fields hold their texts themselves and make their line edits only when the
-// dialog is first shown (see DeferredLineEdit). It knows nothing of the main
-// window: what changes there is announced by signals.
+// "Info/Optionen": created once at start-up and kept, but built only when it is
+// first shown. It edits a copy of the settings: setOptions() before showing,
+// options() after OK. It knows nothing of the main window: what must change
+// there at once, while the dialog is open, is announced by signals.
 class TFrmOptions : public QDialog
 {
     Q_OBJECT
@@ -40,8 +40,8 @@ public:
     QWidget* TabConnections = nullptr;
 
     // "&Info": links to the help texts
-    DeferredLineEdit* EdtWWW = nullptr;
-    DeferredLineEdit* EdtWWW2 = nullptr;
+    QLineEdit* EdtWWW = nullptr;
+    QLineEdit* EdtWWW2 = nullptr;
 
     // "&Allgemein"
     QCheckBox* ChkImmerVorne = nullptr;
@@ -51,30 +51,30 @@ public:
     QCheckBox* ChkWindowDisplay = nullptr;
     QRadioButton* RadTitleShort = nullptr;
     QRadioButton* RadTitleLong = nullptr;
-    DeferredLineEdit* EdtCPTag = nullptr;
-    DeferredLineEdit* EdtCPEinheiten = nullptr;
+    QLineEdit* EdtCPTag = nullptr;
+    QLineEdit* EdtCPEinheiten = nullptr;
     QRadioButton* RadAnalog = nullptr;
     QRadioButton* RadISDN = nullptr;
-    DeferredLineEdit* EdtAnalyzer = nullptr;
+    QLineEdit* EdtAnalyzer = nullptr;
     QToolButton* BtnAnalyzer = nullptr;
-    DeferredLineEdit* EdtGridHeight = nullptr;
+    QLineEdit* EdtGridHeight = nullptr;
 
     // "&Signale": index 0 is signal 1 ... index 4 signal 5
-    DeferredLineEdit* EdtWarnZeit = nullptr;
-    DeferredLineEdit* EdtSoundTime = nullptr; // amount
-    DeferredLineEdit* EdtSoundDM = nullptr;   // online time
-    QFrame* PnlSound[5] = {};                 // PnlSound1 ... PnlSound4, Panel3
+    QLineEdit* EdtWarnZeit = nullptr;
+    QLineEdit* EdtSoundTime = nullptr; // amount
+    QLineEdit* EdtSoundDM = nullptr;   // online time
+    QFrame* PnlSound[5] = {};          // PnlSound1 ... PnlSound4, Panel3
     QComboBox* CbxSound[5] = {};
-    DeferredLineEdit* EdtSoundFile[5] = {};
+    QLineEdit* EdtSoundFile[5] = {};
     QToolButton* BtnSound[5] = {};
     QToolButton* BtnPlay[5] = {};
 
     // "&DFÜ-Netzwerk-Verbindungen"
     QComboBox* CbxConnections = nullptr;
-    DeferredLineEdit* EdtUserId = nullptr;
-    DeferredLineEdit* EdtPassword = nullptr;
+    QLineEdit* EdtUserId = nullptr;
+    QLineEdit* EdtPassword = nullptr;
     QComboBox* CbxTarif = nullptr;
-    DeferredLineEdit* EdtVorlaufZeit = nullptr;
+    QLineEdit* EdtVorlaufZeit = nullptr;
     QComboBox* CbxLogdatei = nullptr;
     QListWidget* LbxPrograms = nullptr;
     QPushButton* BtnAdd = nullptr;
@@ -89,27 +89,33 @@ public:
     QRadioButton* RadWindowMax = nullptr;
     QCheckBox* ChkCloseApps = nullptr;
     QLabel* LblParameter = nullptr;
-    DeferredLineEdit* EdtParameter = nullptr;
+    QLineEdit* EdtParameter = nullptr;
     // Shown when no keyring takes the passwords.
     QLabel* LblPasswordStore = nullptr;
     QCheckBox* ChkAutomatik = nullptr;
     QCheckBox* ChkAutoMaxMin = nullptr;
     QCheckBox* ChkBeenden = nullptr;
     QCheckBox* ChkRedial = nullptr;
-    DeferredLineEdit* EdtRedial = nullptr;
+    QLineEdit* EdtRedial = nullptr;
     QCheckBox* ChkShowError = nullptr;
 
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
 
-    // The hand over the info page's links: the program's own cursor, set at start-up.
-    QCursor LinkCursor;
+    // The settings to edit; the controls show them (at once when built, else
+    // when first shown).
+    void setOptions(const Options& options);
+    // The settings as the controls hold them.
+    Options options() const;
+    // Whether the monitoring switch can be used: not when no dial-up entry could
+    // be listed at start-up.
+    void setMonitoringSwitchable(bool switchable);
+    // The log files a profile may choose, after the popup menu's choice.
+    void setLogFileChoices(const QStringList& names);
+    // Says that the passwords are kept in the settings file.
+    void setPasswordInFile(bool inFile);
 
-    // Sounds signal 1 ... 5 as its mode and file field say; the beep stands in
-    // for a file that cannot be played. Nothing is shown.
-    void playSignal(Signal signal);
-
-    // --- reactions, also run by the settings reader ---
+    // --- reactions, run when the controls are filled and when they change ---
     void ChkWindowDisplayClick();
     // Dial-up monitoring switched on or off: its controls here follow it.
     void ChkAutomatikClick();
@@ -122,7 +128,7 @@ public:
     void BtnAnalyzerClick();
     void BtnSoundClick(Signal signal); // BtnSoundClick, BtnSound2Click ... BtnSound5Click
     void BtnPlayClick(Signal signal);  // BtnPlayClick, BtnPlay2Click ... BtnPlay5Click
-    void EdtWWWClick(DeferredLineEdit* field);
+    void EdtWWWClick(QLineEdit* field);
     // Range checks of the CityPlus fields; false (after the message) when refused.
     bool EdtCPTagExit();
     bool EdtCPEinheitenExit();
@@ -130,9 +136,9 @@ public:
     void accept() override;
     void setVisible(bool visible) override;
 
-    // Makes the parts that only matter on screen: texts, pictures, layouts.
-    // Showing the dialog does it; cheap once done.
+    // Makes every control and fills it. Showing the dialog does it; cheap once done.
     void ensureBuilt();
+    bool built() const { return PageControl1 != nullptr; }
 
     // --- the dial-up page's profiles (FrmOptionsConnections.cpp) ---
     void FormShow();
@@ -160,25 +166,40 @@ signals:
     void ausblendenChanged(bool ticked);
     // ChkAutomatik changed state: the "Verbinden" menu follows it.
     void automatikChanged(bool ticked);
+    // ChkWindowDisplay changed state: switched off, the title goes back at once.
+    void windowDisplayChanged(bool ticked);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The file dialogs' titles and filters. Linux programs carry no extension,
+    // so the program dialog lists every file.
+    static inline const QString kProgramTitle = QStringLiteral("Programm wählen");
+    static inline const QString kProgramFilter = QStringLiteral("Programme (*)");
+    static inline const QString kSoundTitle = QStringLiteral("Sounddatei auswählen");
+    static inline const QString kSoundFilter = QStringLiteral("Sounddateien (*.wav)");
+
+    void fill();
+    void react(const settings::Setting& row);
     void buildInfoTab();
     void buildCommonTab();
     void buildSoundTab();
     void buildConnectionsTab();
     void openLink(const QString& target);
-    bool checkRange(DeferredLineEdit* field, int max);
+    // The file dialog for a program (the analyzer, a companion); empty when cancelled.
+    QString chooseProgram(const QString& initial);
+    bool checkRange(QLineEdit* field, int max);
     void connectConnectionsTab();
     TConnectionProfile selectedProfile() const;
     void editSelectedProfile(const std::function<void(TConnectionProfile&)>& edit);
     void editSelectedProgram(const std::function<void(TCompanionProgram&)>& edit);
 
-    DeferredLineEdit* m_pendingExit = nullptr;    // a CityPlus field just left, checked once events settle
-    QList<QWidget*> m_monitoringControls;         // follow ChkAutomatik
-    QLabel* m_analyzerIcon = nullptr;             // pictured at the first showing
-    std::vector<std::function<void()>> m_unbuilt; // run by ensureBuilt()
+    Options m_options; // what the controls were filled with
+    bool m_monitoringSwitchable = true;
+    QStringList m_logFileChoices;
+    bool m_passwordInFile = false;
+    QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
+    QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
 };

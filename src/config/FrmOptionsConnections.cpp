@@ -11,23 +11,15 @@
 #include <QRadioButton>
 
 #include "config/ConnectionProfile.h"
-#include "platform/DeferredLineEdit.h"
-#include "platform/Dialogs.h"
 #include "platform/Formats.h"
-
-namespace {
-// Linux programs carry no extension, so the program dialog lists every file.
-const QString kProgramTitle = QStringLiteral("Programm wählen");
-const QString kProgramFilter = QStringLiteral("Programme (*)");
-} // namespace
 
 void TFrmOptions::connectConnectionsTab()
 {
     connect(CbxConnections, &QComboBox::activated, this, [this] { CbxConnectionsChange(); });
-    connect(EdtUserId, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtUserIdExit);
-    connect(EdtPassword, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtPasswordExit);
+    connect(EdtUserId, &QLineEdit::editingFinished, this, &TFrmOptions::EdtUserIdExit);
+    connect(EdtPassword, &QLineEdit::editingFinished, this, &TFrmOptions::EdtPasswordExit);
     connect(CbxTarif, &QComboBox::activated, this, [this] { CbxTarifExit(); });
-    connect(EdtVorlaufZeit, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtVorlaufZeitExit);
+    connect(EdtVorlaufZeit, &QLineEdit::editingFinished, this, &TFrmOptions::EdtVorlaufZeitExit);
     connect(CbxLogdatei, &QComboBox::activated, this, [this] { CbxLogdateiExit(); });
     connect(LbxPrograms, &QListWidget::currentRowChanged, this, [this] { LbxProgramsClick(); });
     connect(BtnAdd, &QPushButton::clicked, this, &TFrmOptions::BtnAddClick);
@@ -37,7 +29,7 @@ void TFrmOptions::connectConnectionsTab()
     for (QRadioButton* r : {RadWindowNormal, RadWindowMin, RadWindowMax})
         connect(r, &QRadioButton::clicked, this, &TFrmOptions::RadWindowNormalClick);
     connect(ChkCloseApps, &QCheckBox::clicked, this, &TFrmOptions::ChkCloseAppsClick);
-    connect(EdtParameter, &DeferredLineEdit::editingFinished, this, &TFrmOptions::EdtParameterExit);
+    connect(EdtParameter, &QLineEdit::editingFinished, this, &TFrmOptions::EdtParameterExit);
 }
 
 TConnectionProfile TFrmOptions::selectedProfile() const
@@ -135,7 +127,7 @@ void TFrmOptions::LbxProgramsClick()
 
 void TFrmOptions::BtnAddClick()
 {
-    const QString path = Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, QString());
+    const QString path = chooseProgram(QString());
     if (path.isEmpty()) return;
     editSelectedProfile([&](TConnectionProfile& p) { p.Programs.push_back({path, 0, 0, false, QString()}); });
     CbxConnectionsChange();

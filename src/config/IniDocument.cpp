@@ -1,5 +1,6 @@
 #include "IniDocument.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QFile>
@@ -127,7 +128,7 @@ IniDocument IniDocument::load(const QString& path)
     const QList<QStringView> lines = textcodec::splitLineViews(text);
     doc.m_lines.reserve(lines.size());
     for (const QStringView line : lines)
-        doc.m_lines.append(Line(line.toString()));
+        doc.appendLine(Line(line.toString()));
     return doc;
 }
 
@@ -143,19 +144,64 @@ QString IniDocument::storedName(const QString& name)
     return trimBlanks(oneLine(name)).toString();
 }
 
+namespace {
+
+// The index's form of a name: names that compare equal ignoring case are one.
+QString folded(QStringView name)
+{
+    return name.toString().toCaseFolded();
+}
+
+} // namespace
+
 IniDocument::Span IniDocument::findSection(QStringView name) const
 {
-    Span span;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind != Kind::Section) continue;
-        if (span.header >= 0) {
-            span.end = i;
-            return span;
-        }
-        if (sameName(m_lines[i].name(), name)) span.header = i;
+    const auto it = m_firstHeader.constFind(folded(name));
+    if (it == m_firstHeader.cend()) return {};
+    const size_t k = size_t(*it);
+    return {m_headers[k], k + 1 < m_headers.size() ? m_headers[k + 1] : m_lines.size()};
+}
+
+void IniDocument::appendLine(Line line)
+{
+    if (line.kind == Kind::Section) {
+        QString name = folded(line.name());
+        if (!m_firstHeader.contains(name)) m_firstHeader.insert(name, qsizetype(m_headers.size()));
+        m_headers.push_back(m_lines.size());
+        m_headerNames.push_back(std::move(name));
     }
-    if (span.header >= 0) span.end = m_lines.size();
-    return span;
+    noteLine(line, +1);
+    m_lines.append(std::move(line));
+}
+
+void IniDocument::insertKeyLine(qsizetype at, Line line)
+{
+    noteLine(line, +1);
+    m_lines.insert(at, std::move(line));
+    // Headers after the new line move down one; those before it stay.
+    for (auto h = std::lower_bound(m_headers.begin(), m_headers.end(), at); h != m_headers.end(); ++h)
+        ++*h;
+}
+
+void IniDocument::removeSection(const Span& span)
+{
+    // Removing the lines would move every line after them, at each erase of a save.
+    for (qsizetype i = span.header; i < span.end; ++i) {
+        noteLine(m_lines[i], -1);
+        m_lines[i].kind = Kind::Gone;
+        m_lines[i].text.clear();
+    }
+    const auto at = std::lower_bound(m_headers.begin(), m_headers.end(), span.header);
+    const qsizetype k = at - m_headers.begin();
+    const QString name = m_headerNames[size_t(k)];
+    m_headers.erase(at);
+    m_headerNames.erase(m_headerNames.begin() + k);
+    for (auto it = m_firstHeader.begin(); it != m_firstHeader.end(); ++it)
+        if (*it > k) --*it;
+    // A later section of the same name (a damaged file) is the first one now.
+    m_firstHeader.remove(name);
+    const auto next = std::find(m_headerNames.begin() + k, m_headerNames.end(), name);
+    if (next != m_headerNames.end()) m_firstHeader.insert(name, next - m_headerNames.begin());
 }
 
 qsizetype IniDocument::findKey(const Span& span, QStringView key) const
@@ -212,22 +258,22 @@ bool IniDocument::writeString(const QString& section, const QString& key, const 
     m_changed = true;
     const Span span = findSection(name);
     if (span.header < 0) {
-        if (!m_lines.isEmpty() && m_lines.last().kind != Kind::Blank) m_lines.append(Line(QString()));
-        m_lines.append(Line(u'[' + name + u']'));
-        m_lines.append(Line(k + u'=' + v));
+        if (!endsInBlankLine()) appendLine(Line(QString()));
+        appendLine(Line(u'[' + name + u']'));
+        appendLine(Line(k + u'=' + v));
         settleEncoding();
         return true;
     }
     if (const qsizetype i = findKey(span, k); i >= 0) {
         // The file's spelling of the key stays.
-        m_lines[i] = Line(m_lines[i].name().toString() + u'=' + v);
+        replaceLine(i, Line(m_lines[i].name().toString() + u'=' + v));
         settleEncoding();
         return true;
     }
     qsizetype lastKey = -1;
     for (qsizetype i = span.header + 1; i < span.end; ++i)
         if (m_lines[i].kind == Kind::Key) lastKey = i;
-    m_lines.insert(lastKey >= 0 ? lastKey + 1 : span.header + 1, Line(k + u'=' + v));
+    insertKeyLine(lastKey >= 0 ? lastKey + 1 : span.header + 1, Line(k + u'=' + v));
     settleEncoding();
     return true;
 }
@@ -236,12 +282,33 @@ void IniDocument::settleEncoding()
 {
     // Saved now, the file would leave its code page when it held nothing but
     // ASCII (read back as UTF-8) or a character the code page lacks: a save of
-    // many changes at once ends in the encoding the single saves would.
-    if (m_encoding == textcodec::Encoding::Utf8) return;
-    const QString content = text();
-    const QByteArray data = textcodec::encode(content, m_encoding);
-    if (textcodec::encodingOf(data) == textcodec::Encoding::Utf8 || textcodec::decode(data) != content)
+    // many changes at once ends in the encoding the single saves would. The
+    // lines are counted as they come and go (noteLine): looking at the whole
+    // text after every change would make a save grow with its square.
+    if (m_encoding == textcodec::Encoding::Cp1252 && m_linesNotUtf8 == 0)
         m_encoding = textcodec::Encoding::Utf8;
+}
+
+void IniDocument::noteLine(const Line& line, int added)
+{
+    if (m_encoding != textcodec::Encoding::Cp1252 || line.kind == Kind::Gone) return;
+    const QByteArray bytes = textcodec::encode(line.text, m_encoding);
+    // A character the code page has no byte for is written as '?'.
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '?' && line.text[i] != u'?') {
+            m_encoding = textcodec::Encoding::Utf8;
+            return;
+        }
+    }
+    // Line ends are ASCII, so the text is valid UTF-8 exactly when every line is.
+    if (!textcodec::isValidUtf8(bytes)) m_linesNotUtf8 += added;
+}
+
+void IniDocument::replaceLine(qsizetype at, Line line)
+{
+    noteLine(m_lines[at], -1);
+    noteLine(line, +1);
+    m_lines[at] = std::move(line);
 }
 
 bool IniDocument::writeInt(const QString& section, const QString& key, int value)
@@ -258,9 +325,17 @@ bool IniDocument::eraseSection(const QString& section)
 {
     const Span span = findSection(storedName(section));
     if (span.header < 0) return false;
-    m_lines.remove(span.header, span.end - span.header);
+    removeSection(span);
     m_changed = true;
     settleEncoding();
+    return true;
+}
+
+bool IniDocument::endsInBlankLine() const
+{
+    // An empty document needs no blank line before its first section either.
+    for (qsizetype i = m_lines.size() - 1; i >= 0; --i)
+        if (m_lines[i].kind != Kind::Gone) return m_lines[i].kind == Kind::Blank;
     return true;
 }
 
@@ -272,6 +347,7 @@ QString IniDocument::text() const
     QString t;
     t.reserve(size);
     for (const Line& l : m_lines) {
+        if (l.kind == Kind::Gone) continue;
         t += l.text;
         t += kLineEnd;
     }

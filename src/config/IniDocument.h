@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -89,7 +91,8 @@ private:
         Comment,
         Section,
         Key,
-        Other
+        Other,
+        Gone // erased: kept in place, so that no later line moves, and never written
     };
 
     // One line of the file with where its name and value lie, parsed once.
@@ -116,11 +119,29 @@ private:
     Span findSection(QStringView name) const;
     qsizetype findKey(const Span& span, QStringView key) const;
     QString text() const;
+    // The lines change only through these, which keep the index of sections.
+    void appendLine(Line line);
+    void insertKeyLine(qsizetype at, Line line);
+    void removeSection(const Span& span);
+    bool endsInBlankLine() const;
     void settleEncoding();
+    // Counts a line added (+1) or taken away (-1) for settleEncoding.
+    void noteLine(const Line& line, int added);
+    void replaceLine(qsizetype at, Line line);
 
     QList<Line> m_lines;
+    // Where the section headers stand, so that a lookup does not scan every
+    // line: their line numbers in file order, their names case-folded, and for
+    // each name the position of its first header among them.
+    std::vector<qsizetype> m_headers;
+    std::vector<QString> m_headerNames;
+    QHash<QString, qsizetype> m_firstHeader;
     QByteArray m_onDisk;
     Status m_status = Status::Missing;
     textcodec::Encoding m_encoding = textcodec::Encoding::Utf8;
+    // While the file is in the code page: how many of its lines would not
+    // read as Windows-1252 if the file were read again (their bytes are valid
+    // UTF-8 only when none of them is left).
+    qsizetype m_linesNotUtf8 = 0;
     bool m_changed = false;
 };

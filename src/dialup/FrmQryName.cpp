@@ -4,13 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/IniFile.h"
+#include "config/IniDocument.h"
+#include "config/SettingsTable.h"
 #include "platform/Dialogs.h"
 #include "platform/FormStyle.h"
-
-namespace {
-const QString kSection = QStringLiteral("History");
-} // namespace
 
 TFrmQryName::TFrmQryName(const QString& historyFile, QWidget* parent)
     // A fixed dialog without system buttons: OK or "&Abbrechen" close it.
@@ -39,12 +36,7 @@ TFrmQryName::TFrmQryName(const QString& historyFile, QWidget* parent)
 
 void TFrmQryName::FormCreate()
 {
-    // The value after the key's '=': also right for a key of more than one digit
-    // that someone wrote into the file by hand.
-    for (const QString& line : IniFile(m_historyFile).readSection(kSection)) {
-        const QString name = line.mid(line.indexOf(QLatin1Char('=')) + 1);
-        if (!name.isEmpty()) CbxName->addItem(name);
-    }
+    CbxName->addItems(settings::loadHistory(IniDocument::load(m_historyFile)));
 }
 
 std::optional<QString> TFrmQryName::query(const QString& name)
@@ -72,9 +64,8 @@ void TFrmQryName::FormClose(int result)
     const QString text = CbxName->currentText();
     // A name already offered keeps its place, whatever its letter case.
     if (!text.isEmpty() && !names().contains(text, Qt::CaseInsensitive)) CbxName->insertItem(0, text);
-    IniFile file(m_historyFile);
-    if (!file.eraseSection(kSection)) return;
-    const QStringList list = names();
-    for (int i = 0; i < list.size() && i < HistorySize; ++i)
-        if (!file.writeString(kSection, QString::number(i), list[i])) return;
+    // One replacement of the file for the whole list.
+    IniDocument doc = IniDocument::load(m_historyFile);
+    settings::saveHistory(doc, names(), HistorySize);
+    doc.save(m_historyFile);
 }

@@ -16,7 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "config/IniFile.h"
+#include "config/IniDocument.h"
+#include "config/SettingsTable.h"
 #include "log/FrmAbk.h"
 #include "log/LogFiles.h"
 #include "log/LogDeletion.h"
@@ -39,7 +40,6 @@ constexpr int kDesignedColumnWidth[LogColumnCount] = {22, 60, 47, 47, 47, 13, 11
 constexpr int kDesignedGridWidth = 390;
 constexpr int kMainMargin = 8;
 const QString kJobName = QStringLiteral("Taktomat-Logdatei");
-const QString kGeometrySection = QStringLiteral("Fenster");
 
 // The hourglass for the length of one operation, also when it fails.
 class WaitCursor
@@ -552,23 +552,32 @@ void TFrmLog::closeLater()
     QTimer::singleShot(0, this, [this] { reject(); });
 }
 
+static_assert(LogColumnCount == LogViewerGeometry::ColumnCount, "a width for each column");
+
+LogViewerGeometry TFrmLog::geometry() const
+{
+    LogViewerGeometry g;
+    g.width = width();
+    g.height = height();
+    for (int i = 0; i < LogColumnCount; ++i)
+        g.columnWidths[size_t(i)] = GridLog->columnWidth(i);
+    return g;
+}
+
 void TFrmLog::LoadGeometry()
 {
-    const IniFile ini(m_setup.iniFileName);
-    resize(ini.readInt(kGeometrySection, QStringLiteral("Log_Width"), width()),
-           ini.readInt(kGeometrySection, QStringLiteral("Log_Height"), height()));
+    // One read of the file; a key it lacks keeps the window's own size.
+    const LogViewerGeometry g =
+        settings::loadLogViewerGeometry(IniDocument::load(m_setup.iniFileName), geometry());
+    resize(g.width, g.height);
     for (int i = 0; i < LogColumnCount; ++i)
-        GridLog->setColumnWidth(
-            i, ini.readInt(kGeometrySection, QStringLiteral("Log_Row%1").arg(i), GridLog->columnWidth(i)));
+        GridLog->setColumnWidth(i, g.columnWidths[size_t(i)]);
 }
 
 void TFrmLog::SaveGeometry()
 {
-    IniFile ini(m_setup.iniFileName);
-    if (!ini.writeInt(kGeometrySection, QStringLiteral("Log_Width"), width())) return;
-    if (!ini.writeInt(kGeometrySection, QStringLiteral("Log_Height"), height())) return;
-    for (int i = 0; i < LogColumnCount; ++i) {
-        if (!ini.writeInt(kGeometrySection, QStringLiteral("Log_Row%1").arg(i), GridLog->columnWidth(i)))
-            return;
-    }
+    // One replacement of the file for all twelve keys; a refused one leaves it as it was.
+    IniDocument doc = IniDocument::load(m_setup.iniFileName);
+    settings::saveLogViewerGeometry(doc, geometry());
+    doc.save(m_setup.iniFileName);
 }

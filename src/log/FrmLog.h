@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/Options.h"
 #include "log/LogTable.h"
 
 class QAction;
@@ -77,6 +78,7 @@ private:
     void buildControls();
     void LoadGeometry();
     void SaveGeometry();
+    LogViewerGeometry geometry() const; // as the window has it now
     void clearSummary();
     void fail(const QString& message);
     void closeLater();

@@ -1,92 +1,19 @@
 #include "LogPrint.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPagedPaintDevice>
-#include <QFileInfo>
-#include <QPainter>
-#include <QPrinter>
-
-namespace {
-
-class PagePainter
-{
-public:
-    PagePainter(QPagedPaintDevice& device, QPainter& painter) : m_device(device), m_painter(painter) {}
-
-    void text(int x, int y, const QString& s)
-    {
-        // Placed by the top-left corner, as the layout gives the positions.
-        m_painter.drawText(QPoint(x, y + m_painter.fontMetrics().ascent()), s);
-    }
-
-    // Moves on to a fresh page when y is too near the bottom; the heading is
-    // not repeated there.
-    void checkPageBreak(int& y)
-    {
-        if (m_device.height() - logprint::BottomMargin < y) {
-            m_device.newPage();
-            y = logprint::NewPageY;
-        }
-    }
-
-private:
-    QPagedPaintDevice& m_device;
-    QPainter& m_painter;
-};
-
-} // namespace
-
-bool paintLogPrintout(QPagedPaintDevice& device, const LogPrintout& p)
-{
-    using namespace logprint;
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setStyleHint(QFont::Serif);
-    font.setPointSize(11);
-    painter.setFont(font);
-    PagePainter page(device, painter);
-
-    page.text(HeadingX, HeadingY,
-              QStringLiteral("Logdatei vom ") + p.datumVon + QStringLiteral(" bis ") + p.datumBis);
-    int y = TitlesY;
-    for (int c = 0; c < 10; ++c)
-        page.text(ColumnX[c], y, p.titles[size_t(c)]);
-    for (const auto& row : p.rows) {
-        y += EntryStep;
-        page.checkPageBreak(y);
-        for (int c = 0; c < 10; ++c)
-            page.text(ColumnX[c], y, row[size_t(c)]);
-    }
-    y += SummaryStep;
-    page.checkPageBreak(y);
-    page.text(ColumnX[1], y, QStringLiteral("Gesamt (") + p.eintraege + QStringLiteral(" Einträge):"));
-    page.text(ColumnX[4], y, p.dauer);
-    page.text(ColumnX[7], y, p.einheiten);
-    page.text(ColumnX[8], y, p.dm);
-    y += SummaryStep;
-    page.checkPageBreak(y);
-    page.text(ColumnX[1], y, QStringLiteral("Durchschnitt:"));
-    page.text(ColumnX[4], y, p.dDauer);
-    // Four characters only: an average of 12,34 DM prints as 12,3.
-    page.text(ColumnX[7], y, p.dEinheiten.left(4));
-    page.text(ColumnX[8], y, p.dDM.left(4));
-    return painter.end();
-}
+#include "platform/Modules.h"
 
 bool printToPdf(const QString& path, const QString& jobName, const LogPrintout& printout)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    // The positions are device pixels: they hold at this resolution only.
-    printer.setResolution(logprint::Resolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5),
-                                      QPageLayout::Millimeter));
-    printer.setDocName(jobName);
-    printer.setCreator(QStringLiteral("Taktomat Pro"));
-    if (!paintLogPrintout(printer, printout)) return false;
-    const QFileInfo written(path);
-    return printer.printerState() != QPrinter::Error && written.isFile() && written.size() > 0;
+    static const auto print =
+        reinterpret_cast<logprint::PrintToPdf>(modules::resolve("print", "taktomatPrintToPdf"));
+    return print && print(path, jobName, printout);
+}
+
+QString defaultPrinterName()
+{
+    static const auto printer =
+        reinterpret_cast<logprint::DefaultPrinter>(modules::resolve("print", "taktomatDefaultPrinter"));
+    QString name;
+    if (printer) printer(&name);
+    return name;
 }

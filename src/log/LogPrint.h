@@ -5,8 +5,6 @@
 
 #include <QString>
 
-class QPagedPaintDevice;
-
 // What a printout of log entries holds: the texts as the viewer shows them.
 struct LogPrintout
 {
@@ -31,10 +29,15 @@ inline constexpr int BottomMargin = 150; // a line below page height minus this 
 inline constexpr int NewPageY = 60;
 } // namespace logprint
 
-// Paints the printout on a device that is set up and open (a QPrinter at
-// logprint::Resolution); false when the painter could not start.
-bool paintLogPrintout(QPagedPaintDevice& device, const LogPrintout& printout);
-
 // Renders the printout as an A4 PDF file at logprint::Resolution, with the
-// document name jobName; false when the file could not be written.
+// document name jobName; false when the file could not be written or the
+// print module is missing.
 bool printToPdf(const QString& path, const QString& jobName, const LogPrintout& printout);
+// The default printer's name; empty when there is none or no print module.
+QString defaultPrinterName();
+
+// The print module's functions.
+namespace logprint {
+using PrintToPdf = bool (*)(const QString& path, const QString& jobName, const LogPrintout& printout);
+using DefaultPrinter = void (*)(QString* name);
+} // namespace logprint

@@ -1,7 +1,8 @@
 #include "PrintSpooler.h"
 
-#include <QPrinterInfo>
 #include <QProcess>
+
+#include "log/LogPrint.h"
 
 PrintSpooler::~PrintSpooler() = default;
 
@@ -12,7 +13,7 @@ PrintSpooler& PrintSpooler::instance()
 
 QString CupsSpooler::defaultPrinter()
 {
-    return QPrinterInfo::defaultPrinterName();
+    return defaultPrinterName();
 }
 
 std::optional<QString> CupsSpooler::submit(const QString& printer, const QString& pdfPath,

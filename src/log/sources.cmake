@@ -14,5 +14,10 @@ target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogPrint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintSpooler.cpp
 )
-# Printing the log goes through QPrinter.
-target_link_libraries(taktomat_gui PUBLIC Qt6::PrintSupport)
+# Printing the log goes through QPrinter, in a module loaded when first printing.
+add_library(taktomat_print MODULE ${CMAKE_CURRENT_LIST_DIR}/PrintModule.cpp)
+target_include_directories(taktomat_print PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(taktomat_print PRIVATE Qt6::PrintSupport)
+set_target_properties(taktomat_print PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(taktomat_gui taktomat_print)
+install(TARGETS taktomat_print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taktomat)

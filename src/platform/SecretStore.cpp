@@ -1,39 +1,9 @@
 #include "SecretStore.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
-#include <qt6keychain/keychain.h>
+#include "platform/Modules.h"
 
 namespace {
-
 const QString kService = QStringLiteral("Taktomat Pro");
-
-struct Outcome
-{
-    bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString text;
-};
-
-// Runs the job (which deletes itself when done) and waits for it, at most timeoutMs.
-Outcome run(QKeychain::Job* job, int timeoutMs)
-{
-    auto outcome = std::make_shared<Outcome>();
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [outcome, &loop](QKeychain::Job* j) {
-        outcome->finished = true;
-        outcome->error = j->error();
-        if (auto* r = qobject_cast<QKeychain::ReadPasswordJob*>(j)) outcome->text = r->textData();
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    job->setAutoDelete(true);
-    job->start();
-    if (!outcome->finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return *outcome;
-}
-
 } // namespace
 
 SecretStore::~SecretStore() = default;
@@ -43,15 +13,21 @@ SecretStore& SecretStore::instance()
     return current<KeychainSecretStore>();
 }
 
+keyring::Answer KeychainSecretStore::run(keyring::Operation operation, const QString& key, QString* text)
+{
+    static const auto job = reinterpret_cast<keyring::Job>(modules::resolve("keyring", "taktomatKeyringJob"));
+    if (!job) return keyring::Answer::NoBackend;
+    return job(operation, kService, key, text, TimeoutMs);
+}
+
 std::optional<QString> KeychainSecretStore::read(const QString& key)
 {
     if (m_state == State::Absent) return std::nullopt;
-    auto* job = new QKeychain::ReadPasswordJob(kService);
-    job->setKey(key);
-    const Outcome o = run(job, TimeoutMs);
-    if (o.finished && (o.error == QKeychain::NoError || o.error == QKeychain::EntryNotFound)) {
+    QString text;
+    const keyring::Answer a = run(keyring::Operation::Read, key, &text);
+    if (a == keyring::Answer::Done || a == keyring::Answer::NotFound) {
         m_state = State::Answers;
-        if (o.error == QKeychain::NoError) return o.text;
+        if (a == keyring::Answer::Done) return text;
         return std::nullopt;
     }
     m_state = State::Absent;
@@ -61,13 +37,11 @@ std::optional<QString> KeychainSecretStore::read(const QString& key)
 bool KeychainSecretStore::write(const QString& key, const QString& secret)
 {
     if (m_state == State::Absent) return false;
-    auto* job = new QKeychain::WritePasswordJob(kService);
-    job->setKey(key);
-    job->setTextData(secret);
-    const Outcome o = run(job, TimeoutMs);
-    const bool ok = o.finished && o.error == QKeychain::NoError;
+    QString text = secret;
+    const keyring::Answer a = run(keyring::Operation::Write, key, &text);
+    const bool ok = a == keyring::Answer::Done;
     // A refusal of this one secret (the user declined to unlock) is no absent keyring.
-    if (!o.finished || o.error == QKeychain::NoBackendAvailable)
+    if (a == keyring::Answer::None || a == keyring::Answer::NoBackend)
         m_state = State::Absent;
     else if (ok)
         m_state = State::Answers;
@@ -77,14 +51,12 @@ bool KeychainSecretStore::write(const QString& key, const QString& secret)
 bool KeychainSecretStore::remove(const QString& key)
 {
     if (m_state == State::Absent) return false;
-    auto* job = new QKeychain::DeletePasswordJob(kService);
-    job->setKey(key);
-    const Outcome o = run(job, TimeoutMs);
-    if (!o.finished || o.error == QKeychain::NoBackendAvailable) {
+    const keyring::Answer a = run(keyring::Operation::Remove, key, nullptr);
+    if (a == keyring::Answer::None || a == keyring::Answer::NoBackend) {
         m_state = State::Absent;
         return false;
     }
-    return o.error == QKeychain::NoError || o.error == QKeychain::EntryNotFound;
+    return a == keyring::Answer::Done || a == keyring::Answer::NotFound;
 }
 
 bool KeychainSecretStore::available()

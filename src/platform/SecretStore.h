@@ -27,10 +27,33 @@ public:
     static SecretStore& instance();
 };
 
-// The Secret Service (GNOME keyring, KWallet, ...) through QtKeychain. Its jobs
-// are asynchronous; each call here waits for its job in a local event loop that
-// keeps painting and timers going but holds back the user's input, bounded by
-// TimeoutMs.
+// What the keyring module (libtaktomat_keyring.so) does: one job of the Secret
+// Service, waited for.
+namespace keyring {
+enum class Operation
+{
+    Read,
+    Write,
+    Remove
+};
+enum class Answer
+{
+    None, // no answer in time
+    Done,
+    NotFound,
+    NoBackend,
+    Refused // any other failure (the user declined to unlock, ...)
+};
+// text: the secret written, or the one read.
+using Job = Answer (*)(Operation operation, const QString& service, const QString& key, QString* text,
+                       int timeoutMs);
+} // namespace keyring
+
+// The Secret Service (GNOME keyring, KWallet, ...) through QtKeychain, in a
+// module loaded at the first call. Its jobs are asynchronous; each call here
+// waits for its job in a local event loop that keeps painting and timers going
+// but holds back the user's input, bounded by TimeoutMs. Without the module
+// there is no keyring.
 class KeychainSecretStore : public SecretStore
 {
 public:
@@ -42,6 +65,8 @@ public:
     bool available() override;
 
 private:
+    keyring::Answer run(keyring::Operation operation, const QString& key, QString* text);
+
     enum class State
     {
         Unknown,

@@ -4,11 +4,11 @@ target_sources(taktomat_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DateTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DurableFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Formats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Modules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellWords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextCodec.cpp
 )
 target_sources(taktomat_gui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DeferredLineEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormStyle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pictures.cpp
@@ -27,3 +27,11 @@ target_link_libraries(taktomat_sound PRIVATE Qt6::Core Qt6::Multimedia)
 set_target_properties(taktomat_sound PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(taktomat_gui taktomat_sound)
 install(TARGETS taktomat_sound LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taktomat)
+
+# The keyring is a module of its own too, loaded when a password is first needed.
+add_library(taktomat_keyring MODULE ${CMAKE_CURRENT_LIST_DIR}/KeyringModule.cpp)
+target_include_directories(taktomat_keyring PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(taktomat_keyring PRIVATE Qt6::Core Qt6Keychain::Qt6Keychain)
+set_target_properties(taktomat_keyring PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(taktomat_gui taktomat_keyring)
+install(TARGETS taktomat_keyring LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taktomat)

@@ -52,8 +52,10 @@ bool QtTrayBackend::add(const QIcon& icon, const QString& toolTip)
 
 bool QtTrayBackend::modify(const QIcon& icon, const QString& toolTip)
 {
-    m_icon->setIcon(icon);
-    m_icon->setToolTip(toolTip);
+    // Qt draws the icon anew at every setIcon, and a call changes the tooltip
+    // every second: only what changed is handed on.
+    if (icon.cacheKey() != m_icon->icon().cacheKey()) m_icon->setIcon(icon);
+    if (toolTip != m_icon->toolTip()) m_icon->setToolTip(toolTip);
     // Shown once there is a picture (at start-up it comes just after the add),
     // and even without a tray just now: Qt docks the icon once a tray appears.
     if (m_wanted && !icon.isNull() && !m_icon->isVisible()) showWhenIdle();

@@ -70,7 +70,13 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
     QFont formFont = forms::dialogFont();
     formFont.setStyleStrategy(QFont::PreferAntialias);
     setFont(formFont);
+}
 
+void TFrmTarif::ensureBuilt()
+{
+    // Made at the first showing: laying out the boxes and labels loads fonts,
+    // which the start-up should not wait for.
+    if (BtnOK) return;
     GrpZone = named(new QGroupBox(this), "GrpZone", QRect(8, 4, 136, 46));
     ChkZone = named(new QComboBox(GrpZone), "ChkZone", QRect(8, 17, 120, 22));
     ChkZone->addItems({QStringLiteral("CityCall"), QStringLiteral("RegioCall"), QStringLiteral("GermanCall"),
@@ -96,10 +102,11 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
                          "RadAnschluss", QRect(420, 4, 99, 56));
     for (RadioGroup* g : {RadTarif, RadDarstellung, RadAnschluss})
         g->setItemIndex(0);
-    m_titles = {{GrpZone, QStringLiteral("Zone:")},
-                {RadTarif, QStringLiteral("Tarif:")},
-                {RadDarstellung, QStringLiteral("Darstellung:")},
-                {RadAnschluss, QStringLiteral("Anschlußart:")}};
+    RadDarstellung->setItemIndex(m_darstellung);
+    GrpZone->setTitle(QStringLiteral("Zone:"));
+    RadTarif->setTitle(QStringLiteral("Tarif:"));
+    RadDarstellung->setTitle(QStringLiteral("Darstellung:"));
+    RadAnschluss->setTitle(QStringLiteral("Anschlußart:"));
 
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), "BtnOK", QRect(432, 92, 75, 25));
     BtnOK->setDefault(true);
@@ -142,20 +149,19 @@ TFrmTarif::TFrmTarif(QWidget* parent) : QDialog(parent)
 
 int TFrmTarif::darstellung() const
 {
-    return RadDarstellung->itemIndex();
+    return RadDarstellung ? RadDarstellung->itemIndex() : m_darstellung;
 }
 
 void TFrmTarif::setDarstellung(int index)
 {
-    RadDarstellung->setItemIndex(index);
+    m_darstellung = index;
+    if (RadDarstellung) RadDarstellung->setItemIndex(index);
 }
 
 void TFrmTarif::setVisible(bool visible)
 {
-    // Before Qt lays out the boxes for the showing.
-    if (visible)
-        for (const auto& [box, title] : std::exchange(m_titles, {}))
-            box->setTitle(title);
+    // Before Qt lays out the children for the showing.
+    if (visible) ensureBuilt();
     QDialog::setVisible(visible);
 }
 

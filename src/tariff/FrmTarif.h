@@ -35,6 +35,9 @@ class TFrmTarif : public QDialog
 public:
     explicit TFrmTarif(QWidget* parent);
 
+    // Makes the controls; showing the window does it. Cheap once done.
+    void ensureBuilt();
+
     // Handed in by the main window before it shows the window.
     void setPresets(const TarifPresets& presets) { m_presets = presets; }
 
@@ -58,9 +61,7 @@ private:
     void PBoxPaint();
 
     TarifPresets m_presets;
-    // The boxes' titles, set when the window is first shown: sizing a title
-    // loads fonts, which the start-up should not wait for.
-    std::vector<std::pair<QGroupBox*, QString>> m_titles;
+    int m_darstellung = 0; // the representation until the controls are made
 
     QGroupBox* GrpZone = nullptr;
     QComboBox* ChkZone = nullptr;

@@ -1,5 +1,4 @@
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
 
 #include <QFile>
 
@@ -16,9 +15,9 @@ TEST_F(FrmMainTest, StartUpPreparesEverythingBeforeTheTick)
     EXPECT_TRUE(dialogs.messages.empty()) << "no warning before 2000";
     EXPECT_EQ(call(m).LogFileName, dir.filePath("test.LOG"));
     EXPECT_EQ(m.iniFileName(), dir.filePath("cfg.INI"));
-    EXPECT_EQ(m.options().parentWidget(), &m);
+    EXPECT_EQ(m.optionsDialog().parentWidget(), &m);
     EXPECT_EQ(m.tariffOverview().parentWidget(), &m);
-    EXPECT_FALSE(m.options().isVisible());
+    EXPECT_FALSE(m.optionsDialog().isVisible());
     EXPECT_FALSE(m.tariffOverview().isVisible());
     EXPECT_TRUE(QFile::exists(dir.filePath("test.LOG"))) << "the log file is prepared during start-up";
     EXPECT_TRUE(timer(m, "Timer1")->isActive());
@@ -44,13 +43,12 @@ TEST_F(FrmMainTest, WarnsAboutHolidaysFromTheYear2000)
 TEST_F(FrmMainTest, StartUpOrderShowsInWhatItReports)
 {
     // The date warning comes first, the log file (named on the command line) is
-    // prepared after it, the tick is enabled last, and the cursor is in place.
+    // prepared after it, the tick is enabled last.
     TFrmMain& m = start(at(2000, 1, 1, 12), {"/L:fehlt/x"});
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].icon, Dialogs::Icon::Warning);
     EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Fehler beim Anlegen der Logdatei!"));
     EXPECT_TRUE(timer(m, "Timer1")->isActive());
-    EXPECT_EQ(m.options().LinkCursor.shape(), Qt::BitmapCursor);
 }
 
 TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
@@ -95,90 +93,6 @@ TEST_F(FrmMainTest, ManualCityCallCountsTheNextUnitAfterNinetySeconds)
     EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24")) << "the finished call stays on show";
 }
 
-TEST_F(FrmMainTest, UnitsNeverDriftAndCatchUpOnePerTickAfterAStall)
-{
-    TFrmMain& m = start();
-    startManualCall();
-    // 30 minutes of ticks that come a little late: after 1800 s there were 20 full units.
-    for (int i = 0; i < 1800; ++i)
-        tick(1000);
-    EXPECT_EQ(call(m).Units, 21);
-    // The program was held up for five units' time: one unit per tick until caught up.
-    clock.advanceSeconds(450);
-    const int before = call(m).Units;
-    m.Timer1Timer();
-    EXPECT_EQ(call(m).Units, before + 1);
-    for (int i = 0; i < 4; ++i)
-        tick(1);
-    EXPECT_EQ(call(m).Units, before + 5);
-    tick(1);
-    EXPECT_EQ(call(m).Units, before + 5);
-}
-
-TEST_F(FrmMainTest, ChannelBundlingCountsTwoUnitsPerStep)
-{
-    TFrmMain& m = start();
-    action(m, "MnuBuendelung")->trigger();
-    EXPECT_TRUE(action(m, "MnuBuendelung")->isChecked());
-    startManualCall();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,24"));
-    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
-}
-
-TEST_F(FrmMainTest, CityPlusAllowanceEndsInTheMiddleOfABundledStep)
-{
-    TFrmMain& m = start(at(1999, 3, 17, 14));
-    action(m, "MnuCityPlus")->trigger();
-    action(m, "MnuBuendelung")->trigger();
-    call(m).CityPlusUsed = 399;
-    startManualCall();
-    EXPECT_EQ(call(m).Units, 1);
-    EXPECT_EQ(call(m).CityPlusUnits, 1);
-    EXPECT_EQ(call(m).CityPlusUsed, 400);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
-    EXPECT_EQ(label(m, "LblEinheiten")->text(), QStringLiteral("2"));
-    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("P"));
-    // The next unit finds the allowance used up.
-    ASSERT_TRUE(tickUntil([&] { return label(m, "LblEinheiten")->text() != "2"; }));
-    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("N"));
-    EXPECT_EQ(call(m).CityPlusUsed, 400);
-}
-
-TEST_F(FrmMainTest, TenPlusPriceAfterTenMinutesInRegioCall)
-{
-    TFrmMain& m = start(at(1999, 3, 16, 9));
-    action(m, "MnuRegion50Zone")->trigger();
-    startManualCall();
-    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("5"));
-    int discountedSteps = 0;
-    for (int i = 0; i < 15 * 60; ++i) {
-        const int units = call(m).Units;
-        tick(1000);
-        if (call(m).Units != units && call(m).Elapsed >= TenPlusThreshold) ++discountedSteps;
-    }
-    EXPECT_GT(discountedSteps, 0);
-    EXPECT_EQ(call(m).DiscountUnits, discountedSteps);
-    const float expected =
-        float((call(m).Units - discountedSteps) * UnitPrice + discountedSteps * TenPlusPriceAnalog);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), fmt::amount(expected));
-}
-
-TEST_F(FrmMainTest, TOnlineChargesTheStartedMinute)
-{
-    TFrmMain& m = start();
-    action(m, "MnuTOnline")->trigger();
-    EXPECT_TRUE(menu(m, "MnuService")->menuAction()->isChecked());
-    startManualCall();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"))
-        << "the unit and the started first minute";
-    tick();
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
-    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("T"));
-    ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:01:00"; }));
-    EXPECT_EQ(call(m).OnlineMinutes, 2);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,22"));
-}
-
 TEST_F(FrmMainTest, TOnlineLogCarriesTheNewCallsAmountFromItsStart)
 {
     TFrmMain& m = start();
@@ -204,32 +118,6 @@ TEST_F(FrmMainTest, TOnlineLogCarriesTheNewCallsAmountFromItsStart)
     EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,17"));
 }
 
-TEST_F(FrmMainTest, TOnlineInterimFileAtAUnitStepHoldsWhatTheWindowShows)
-{
-    TFrmMain& m = start();
-    action(m, "MnuTOnline")->trigger();
-    startManualCall();
-    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
-    // Two units of 0,121 and two started minutes of 0,05.
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,34"));
-    EXPECT_TRUE(readAll(dir.filePath("taktomat.ERR")).endsWith("T V   2   0,34\r\n"))
-        << readAll(dir.filePath("taktomat.ERR")).toStdString();
-}
-
-TEST_F(FrmMainTest, ServiceNumber01802RunsForever)
-{
-    TFrmMain& m = start();
-    action(m, "MnuWU82")->trigger();
-    startManualCall();
-    EXPECT_EQ(label(m, "LblTarif")->text(), QStringLiteral("S"));
-    EXPECT_EQ(label(m, "LblZone")->text(), QStringLiteral("S"));
-    for (int i = 0; i < 300; ++i)
-        tick();
-    EXPECT_EQ(label(m, "LblCountDown")->text(), QStringLiteral("ewig"));
-    EXPECT_EQ(call(m).Units, 1);
-    EXPECT_EQ(label(m, "LblBetrag")->text(), QStringLiteral("0,12"));
-}
-
 TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
 {
     TFrmMain& m = start(at(1999, 3, 16, 19)); // Freizeit: 150 s units
@@ -252,7 +140,7 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
 
     // An empty warning field never warns.
     startManualCall();
-    m.options().EdtWarnZeit->setText(QString());
+    FrmMainTestAccess::options(m).warnSeconds = QString();
     startManualCall();
     const int beeps = player.beeps;
     for (int i = 0; i < 200; ++i) {
@@ -262,41 +150,12 @@ TEST_F(FrmMainTest, CountdownTurnsRedOncePerUnitWithTheWarningSignal)
     EXPECT_EQ(player.beeps, beeps);
 }
 
-TEST_F(FrmMainTest, WarningStaysRedAcrossShortUnits)
-{
-    TFrmMain& m = start();
-    action(m, "MnuWU98")->trigger(); // 2 s units, shorter than the warning time
-    startManualCall();
-    for (int i = 0; i < 30; ++i)
-        tick();
-    EXPECT_EQ(label(m, "LblCountDown")->palette().color(QPalette::WindowText), QColor(Qt::red));
-    EXPECT_EQ(player.beeps, 1);
-}
-
-TEST_F(FrmMainTest, AmountSignalAtTheFifthCityUnitOnly)
-{
-    TFrmMain& m = start();
-    m.options().EdtSoundTime->setText(QStringLiteral("00,50"));
-    m.options().CbxSound[2]->setCurrentIndex(2);
-    m.options().EdtSoundFile[2]->setText(QStringLiteral("/sounds/geld.wav"));
-    m.options().CbxSound[0]->setCurrentIndex(0); // no warning signal in the way
-    startManualCall();
-    int playedAtUnits = 0;
-    for (int i = 0; i < 900; ++i) {
-        tick(1000);
-        if (!player.played.isEmpty() && !playedAtUnits) playedAtUnits = call(m).Units;
-    }
-    EXPECT_EQ(player.played, QStringList{"/sounds/geld.wav"});
-    EXPECT_EQ(playedAtUnits, 5);
-    EXPECT_TRUE(call(m).AmountSignalDone);
-}
-
 TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
 {
     TFrmMain& m = start();
     player.setPlayResult(false);
-    m.options().CbxSound[0]->setCurrentIndex(2);
-    m.options().EdtSoundFile[0]->setText(QStringLiteral("/nowhere.wav"));
+    FrmMainTestAccess::options(m).soundModes[size_t(0)] = SoundMode(2);
+    FrmMainTestAccess::options(m).soundFiles[size_t(0)] = QStringLiteral("/nowhere.wav");
     action(m, "MnuWU98")->trigger();
     startManualCall();
     tick();
@@ -311,39 +170,16 @@ TEST_F(FrmMainTest, SoundFileThatCannotPlayGivesTheBeep)
     EXPECT_EQ(player.beeps, 2);
 }
 
-TEST_F(FrmMainTest, TimeSignalSoundsAtEveryTickShowingTheTime)
-{
-    TFrmMain& m = start();
-    m.options().CbxSound[0]->setCurrentIndex(0);
-    m.options().CbxSound[3]->setCurrentIndex(1);
-    m.options().EdtSoundDM->setText(QStringLiteral("00:00:05"));
-    startManualCall();
-    for (long long ms : {1000, 1000, 1000, 1000, 1000, 600, 600})
-        tick(ms);
-    EXPECT_EQ(player.beeps, 2) << "two ticks show 00:00:05";
-    for (long long ms : {1600, 1600, 1600}) // 00:00:07.8, 09.4, 11.0: never 00:00:05 again
-        tick(ms);
-    EXPECT_EQ(player.beeps, 2);
-
-    // A time nobody's tick shows never sounds.
-    startManualCall();
-    m.options().EdtSoundDM->setText(QStringLiteral("00:00:03"));
-    startManualCall();
-    for (long long ms : {1000, 1000, 2000, 1500})
-        tick(ms);
-    EXPECT_EQ(player.beeps, 2);
-}
-
 TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
 {
     TFrmMain& m = start();
     titles.addWindow(7, QStringLiteral("Editor"), true);
-    m.options().RadTitleLong->setChecked(true);
+    FrmMainTestAccess::options(m).longTitleFormat = true;
     startManualCall();
     tick();
     EXPECT_EQ(trayIcon(m)->toolTip(), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30"));
     EXPECT_EQ(titles.title(7), QStringLiteral("1 GE / 0,12 DM / 00:00:00 / 1:30    Editor"));
-    m.options().RadTitleShort->setChecked(true);
+    FrmMainTestAccess::options(m).longTitleFormat = !(true);
     tick();
     EXPECT_EQ(titles.title(7), QStringLiteral("0,12 DM / 00:00:01    Editor"));
     // Another window comes to the front: the first gets its title back.
@@ -358,12 +194,17 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
     startManualCall();
     tick();
     ASSERT_EQ(titles.title(8), QStringLiteral("0,12 DM / 00:00:00    Browser"));
-    m.options().ChkWindowDisplay->setChecked(false);
-    EXPECT_EQ(titles.title(8), QStringLiteral("Browser"));
+    dialogs.onExec = [&](QDialog& d) {
+        static_cast<TFrmOptions&>(d).ensureBuilt();
+        static_cast<TFrmOptions&>(d).ChkWindowDisplay->setChecked(false);
+        EXPECT_EQ(titles.title(8), QStringLiteral("Browser")) << "at once, while the options are open";
+        return int(QDialog::Accepted);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_FALSE(m.options().titleBarDisplay);
     startManualCall();
 
     // With the title display off no title is touched.
-    m.options().ChkWindowDisplay->setChecked(false);
     const size_t writes = titles.titlesSet.size();
     startManualCall();
     tick();
@@ -374,7 +215,7 @@ TEST_F(FrmMainTest, TooltipAndForeignTitleCarryTheFigures)
 TEST_F(FrmMainTest, ManualCallIsNeverStoppedByTheTick)
 {
     TFrmMain& m = start();
-    m.options().ChkAutomatik->setChecked(true);
+    FrmMainTestAccess::options(m).monitorConnections = true;
     startManualCall();
     for (int i = 0; i < 100; ++i)
         tick();
@@ -453,7 +294,7 @@ TEST_F(FrmMainTest, ProfileZoneAppliesToConnectionCallsOnly)
     TConnectionProfile p;
     p.TariffChoice = 13;
     p.LeadTime = 15;
-    m.options().CbxConnections->addItem(QStringLiteral("Provider"), QVariant::fromValue(p));
+    FrmMainTestAccess::options(m).connections.push_back({QStringLiteral("Provider"), p});
     call(m).ConnectionName = QStringLiteral("provider"); // names compare ignoring case
     m.ToggleCall();
     EXPECT_EQ(call(m).Zone, tzTOnline);

@@ -15,7 +15,6 @@
 #include "support/ChangedSettings.h"
 #include "support/FakeDialUpService.h"
 #include "support/FileSizeLimit.h"
-#include "platform/DeferredLineEdit.h"
 
 using namespace std::string_view_literals;
 
@@ -74,9 +73,9 @@ TEST_F(FrmMainSettingsTest, MissingFileGivesTheDefaultsAndTheFirstSaveWritesEver
     EXPECT_EQ(tickedZones(), QStringList{"MnuCityZone"});
     EXPECT_FALSE(serviceTicked());
     EXPECT_FALSE(specialTicked());
-    EXPECT_TRUE(control<QCheckBox>("ChkImmerVorne")->isChecked());
-    EXPECT_EQ(control<QComboBox>("CbxSound2")->currentIndex(), 1);
-    EXPECT_EQ(control<DeferredLineEdit>("EdtSoundDM")->text(), "01:00:00");
+    EXPECT_TRUE(m.options().stayOnTop);
+    EXPECT_EQ(m.options().soundMode(Signal::Logon), SoundMode::Beep);
+    EXPECT_EQ(m.options().warnOnlineTime, "01:00:00");
     EXPECT_EQ(cityPlusQuota(m), 400);
     EXPECT_EQ(call(m).CityPlusDate, datetime::encodeDate(1999, 3, 16));
     EXPECT_EQ(m.pos(), QPoint(336, 338)) << "the window stays at its design position";
@@ -85,7 +84,7 @@ TEST_F(FrmMainSettingsTest, MissingFileGivesTheDefaultsAndTheFirstSaveWritesEver
     const IniDocument doc = IniDocument::load(iniPath());
     ASSERT_EQ(doc.status(), IniDocument::Status::Read);
     for (const settings::Setting& s : settings::table()) {
-        if (s.section) {
+        if (s.section && s.write != settings::Write::Never) {
             EXPECT_NE(doc.readString(s.section, s.key, "<fehlt>"), "<fehlt>") << s.key;
         }
     }
@@ -96,98 +95,67 @@ TEST_F(FrmMainSettingsTest, MissingFileGivesTheDefaultsAndTheFirstSaveWritesEver
     EXPECT_EQ(doc.readString("Fenster", "Log_Width", "<fehlt>"), "<fehlt>");
 }
 
-// The holders that are no control.
-const QStringList kVariables = {"Left", "Top", "Zone", "CityPlusUsed", "CityPlusDate"};
-
-const settings::Setting& rowOf(const QString& holder)
-{
-    for (const settings::Setting& s : settings::table())
-        if (s.holder && holder == QLatin1String(s.holder)) return s;
-    ADD_FAILURE() << holder.toStdString() << " holds no setting";
-    return settings::table().front();
-}
-
 TEST_F(FrmMainSettingsTest, EverySettingSurvivesARestart)
 {
-    const std::map<QString, QVariant> changed = changedSettings(QDate(1999, 3, 16));
+    const Options changed = changedOptions(QDate(1999, 3, 16));
     TFrmMain& m = start();
-    for (const auto& [holder, v] : changed) {
-        if (kVariables.contains(holder)) continue;
-        QObject* o = m.findChild<QObject*>(holder);
-        ASSERT_NE(o, nullptr) << holder.toStdString() << " is missing";
-        if (auto* b = qobject_cast<QAbstractButton*>(o)) {
-            // A radio button is cleared by ticking the other one.
-            const char* other = rowOf(holder).opposite;
-            if (!v.toBool() && other)
-                control<QAbstractButton>(other)->setChecked(true);
-            else
-                b->setChecked(v.toBool());
-        } else if (auto* a = qobject_cast<QAction*>(o)) {
-            a->setChecked(v.toBool());
-        } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
-            cb->setCurrentIndex(v.toInt());
-        } else if (auto* e = qobject_cast<DeferredLineEdit*>(o)) {
-            e->setText(v.toString());
-        } else {
-            ASSERT_TRUE(o->setProperty("itemIndex", v)) << holder.toStdString();
-        }
-    }
-    m.MnuCityZoneClick(action(m, zoneItemNames[*tariff::zoneFromIniValue(changed.at("Zone").toString())]));
-    call(m).CityPlusUsed = changed.at("CityPlusUsed").toInt();
-    m.move(changed.at("Left").toInt(), changed.at("Top").toInt());
+    Options& o = FrmMainTestAccess::options(m);
+    o = changed;
+    // What the window and its menus hold, the save takes from there.
+    m.move(changed.windowLeft, changed.windowTop);
+    call(m).CityPlusUsed = changed.cityPlusUsed;
+    m.MnuCityZoneClick(action(m, zoneItemNames[tzCity]));
+    m.MnuCityZoneClick(action(m, zoneItemNames[changed.zone]));
+    m.tariffOverview().setDarstellung(changed.chartMode);
+    m.MnuTarifbersichtClick();
 
     restart();
-    for (const auto& [holder, v] : changed) {
-        if (kVariables.contains(holder)) continue;
-        QObject* o = main->findChild<QObject*>(holder);
-        ASSERT_NE(o, nullptr) << holder.toStdString();
-        if (auto* b = qobject_cast<QAbstractButton*>(o)) {
-            EXPECT_EQ(b->isChecked(), v.toBool()) << holder.toStdString();
-            if (const char* other = rowOf(holder).opposite) {
-                EXPECT_EQ(control<QAbstractButton>(other)->isChecked(), !v.toBool()) << other;
-            }
-        } else if (auto* a = qobject_cast<QAction*>(o)) {
-            EXPECT_EQ(a->isChecked(), v.toBool()) << holder.toStdString();
-        } else if (auto* cb = qobject_cast<QComboBox*>(o)) {
-            EXPECT_EQ(cb->currentIndex(), v.toInt()) << holder.toStdString();
-        } else if (auto* e = qobject_cast<DeferredLineEdit*>(o)) {
-            EXPECT_EQ(e->text(), v.toString()) << holder.toStdString();
-        } else {
-            EXPECT_EQ(o->property("itemIndex"), v) << holder.toStdString();
-        }
-    }
+    EXPECT_EQ(main->options(), changed);
     EXPECT_TRUE(specialTicked());
+    for (const char* item : {"MnuCityWeekend", "MnuCityPlus", "MnuBuendelung"})
+        EXPECT_TRUE(control<QAction>(item)->isChecked()) << item;
     EXPECT_EQ(tickedZones(), QStringList{"MnuWU91"});
     EXPECT_TRUE(serviceTicked());
-    EXPECT_EQ(call(*main).CityPlusUsed, changed.at("CityPlusUsed").toInt());
-    EXPECT_EQ(main->pos(), QPoint(changed.at("Left").toInt(), changed.at("Top").toInt()));
-    EXPECT_EQ(cityPlusQuota(*main), changed.at("EdtCPEinheiten").toString().toInt());
+    EXPECT_EQ(main->tariffOverview().darstellung(), changed.chartMode);
+    EXPECT_EQ(call(*main).CityPlusUsed, changed.cityPlusUsed);
+    EXPECT_EQ(main->pos(), QPoint(changed.windowLeft, changed.windowTop));
+    EXPECT_EQ(cityPlusQuota(*main), 800);
     // What the settings drive is in effect: started hidden, not on top, narrow.
     EXPECT_TRUE(main->startsHidden());
     EXPECT_FALSE(main->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(main->width(), 173);
-    EXPECT_FALSE(control<QRadioButton>("RadTitleLong")->isEnabled()) << "the title display is off";
     EXPECT_TRUE(dialogs.messages.empty());
+
+    // The options dialog shows them when it opens.
+    TFrmOptions& d = main->optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.ensureBuilt();
+        EXPECT_FALSE(d.RadTitleLong->isEnabled()) << "the title display is off";
+        EXPECT_TRUE(d.RadTitleLong->isChecked());
+        EXPECT_TRUE(d.RadISDN->isChecked());
+        EXPECT_EQ(d.EdtSoundTime->text(), changed.warnAmount);
+        EXPECT_EQ(d.CbxSound[0]->currentIndex(), int(SoundMode::File));
+        EXPECT_TRUE(d.EdtSoundFile[0]->isEnabled());
+        EXPECT_EQ(d.options(), main->options());
+        return int(QDialog::Rejected);
+    };
+    main->MnuKonfigurierenClick();
 }
 
-TEST_F(FrmMainSettingsTest, EveryHolderAndReactionOfTheTableIsThere)
+TEST_F(FrmMainSettingsTest, TheReactionsRunAfterEveryReadChangedOrNot)
 {
+    FakeDialUpService service;
+    service.phoneBook = QStringList{"T-Online"};
+    dialUp = &service;
     TFrmMain& m = start();
-    EXPECT_EQ(FrmMainTestAccess::unresolvedSettings(m), QStringList());
-}
-
-TEST_F(FrmMainSettingsTest, TheNamedReactionsRunAfterEveryReadChangedOrNot)
-{
-    TFrmMain& m = start();
-    // States the reactions put right; the stored values are those the controls have.
-    control<QRadioButton>("RadTitleLong")->setEnabled(false);
-    control<QComboBox>("CbxSound3")->setCurrentIndex(2);
-    control<DeferredLineEdit>("EdtSound3")->setEnabled(false);
-    putIni("[Konfiguration]\r\nTitelleiste=1\r\nSignalZeit=2\r\n");
+    // States the reactions put right; the stored values are those the window has.
+    QAction* connectItem = action(m, "ConnectMenuItem");
+    ASSERT_NE(connectItem, nullptr);
+    connectItem->setEnabled(false);
+    putIni("[Konfiguration]\r\nAutomatik=1\r\n");
     m.LoadSettings(false);
-    EXPECT_TRUE(control<QRadioButton>("RadTitleLong")->isEnabled());
-    EXPECT_TRUE(control<DeferredLineEdit>("EdtSound3")->isEnabled());
-    EXPECT_FALSE(control<DeferredLineEdit>("EdtSound2")->isEnabled()) << "mode 1 has no file";
+    EXPECT_TRUE(connectItem->isEnabled());
+    main.reset(); // before the service goes
 }
 
 TEST_F(FrmMainSettingsTest, TheStoredZoneTicksItsMenuItem)
@@ -284,8 +252,8 @@ TEST_F(FrmMainSettingsTest, TheReadAfterCancelLeavesWindowMenusAndCountAlone)
     m.MnuCityZoneClick(action(m, "MnuWU82"));
     call(m).CityPlusUsed = 9;
     m.move(50, 60);
-    control<QCheckBox>("ChkAusblenden")->setChecked(true);
-    control<DeferredLineEdit>("EdtSound")->setText("/tmp/geändert.wav");
+    m.PnlMainDblClick(); // the start/stop button goes
+    FrmMainTestAccess::options(m).soundFiles[0] = "/tmp/geändert.wav";
     putIni("[Fenster]\r\nXPos=1\r\nYPos=2\r\n[Konfiguration]\r\nZone=01910\r\nDarstArt=2\r\nSound=/a.wav\r\n"
            "[CityPlus]\r\nVerbraucht=300\r\nDatum=kein Datum\r\n");
     m.LoadSettings(false);
@@ -293,10 +261,10 @@ TEST_F(FrmMainSettingsTest, TheReadAfterCancelLeavesWindowMenusAndCountAlone)
     EXPECT_EQ(tickedZones(), QStringList{"MnuWU82"});
     EXPECT_EQ(call(m).CityPlusUsed, 9);
     EXPECT_EQ(m.pos(), QPoint(50, 60));
-    EXPECT_EQ(control<QObject>("RadDarstellung")->property("itemIndex").toInt(), 0);
-    EXPECT_EQ(control<DeferredLineEdit>("EdtSound")->text(), "/a.wav");
-    // The box changed back, so the start/stop button is there again.
-    EXPECT_FALSE(control<QCheckBox>("ChkAusblenden")->isChecked());
+    EXPECT_EQ(m.tariffOverview().darstellung(), 0);
+    EXPECT_EQ(m.options().soundFile(Signal::UnitEnd), "/a.wav");
+    // The stored value differs, so the start/stop button is there again.
+    EXPECT_FALSE(m.options().hideStartStop);
     EXPECT_EQ(m.width(), 202);
     EXPECT_FALSE(startStopButton(m)->isHidden());
 }
@@ -306,7 +274,7 @@ TEST_F(FrmMainSettingsTest, ARefusedWriteStopsTheSaveAndTheProgramGoesOn)
     const QByteArray old = "[Konfiguration]\r\nZone=01803\r\nSound=/alt.wav\r\n";
     putIni(std::string_view(old.constData(), size_t(old.size())));
     TFrmMain& m = start();
-    control<DeferredLineEdit>("EdtSound")->setText(QString(300, u'x'));
+    FrmMainTestAccess::options(m).soundFiles[0] = QString(300, u'x');
     {
         // A full disk.
         FileSizeLimit limit(rlim_t(old.size()));
@@ -347,27 +315,27 @@ TEST_F(FrmMainSettingsTest, ASettingsFileNamedOnTheCommandLineLeavesTheDefaultFi
     EXPECT_EQ(cfg.readString("Konfiguration", "Zone", ""), "01803");
 }
 
-// The options' line edits are made only when the dialog is first shown, so the
-// start-up lays out no text of a window nobody sees yet.
-TEST_F(FrmMainSettingsTest, StartUpKeepsTheOptionsTextsOutOfTheirFields)
+// The options dialog is built only when it is first shown, so the start-up
+// lays out no text of a window nobody sees yet.
+TEST_F(FrmMainSettingsTest, StartUpLeavesTheOptionsDialogUnbuilt)
 {
     putIni("[Konfiguration]\r\nWarnZeit=20\r\n[CityPlus]\r\nStartTag=12\r\n");
     TFrmMain& m = start();
     m.show();
-    const QList<DeferredLineEdit*> fields = m.findChildren<DeferredLineEdit*>();
-    ASSERT_FALSE(fields.isEmpty());
-    for (const DeferredLineEdit* field : fields)
-        EXPECT_FALSE(field->realised()) << field->objectName().toStdString();
+    EXPECT_FALSE(m.optionsDialog().built());
     EXPECT_TRUE(m.findChildren<QLineEdit*>().isEmpty());
-    EXPECT_EQ(control<DeferredLineEdit>("EdtWarnZeit")->text(), "20");
+    EXPECT_EQ(m.options().warnSeconds, "20");
 
-    auto* options = m.findChild<QDialog*>("FrmOptions");
-    ASSERT_NE(options, nullptr);
-    options->show();
-    for (const DeferredLineEdit* field : fields)
-        EXPECT_TRUE(field->realised()) << field->objectName().toStdString();
-    EXPECT_EQ(control<DeferredLineEdit>("EdtCPTag")->edit()->text(), "12");
-    options->hide();
+    TFrmOptions& d = m.optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.show();
+        EXPECT_EQ(d.EdtCPTag->text(), "12");
+        EXPECT_EQ(d.EdtWarnZeit->text(), "20");
+        d.hide();
+        return int(QDialog::Rejected);
+    };
+    m.MnuKonfigurierenClick();
+    EXPECT_TRUE(d.built());
 }
 
 TEST_F(FrmMainSettingsTest, MinimiertStartsAsATrayIconOnly)
@@ -398,16 +366,16 @@ TEST_F(FrmMainSettingsTest, ProfilesOfTheDialUpEntriesAreReadAndWrittenSectionBy
         "10=~\r\n11=/bin/weg\r\n\r\n[Konfiguration]\r\nZone=Region50\r\n\r\n[~Konfiguration]\r\n0=~\r\n\r\n"
         "[Alt]\r\n0=bleibt\r\n");
     TFrmMain& m = start();
-    auto* entries = control<QComboBox>("CbxConnections");
-    ASSERT_EQ(entries->count(), 3);
+    const std::vector<ConnectionEntry>& entries = m.options().connections;
+    ASSERT_EQ(entries.size(), 3u);
     // The file's form of a profile; without a keyring the password is scrambled.
-    const auto values = [entries](int i) {
-        const auto p = entries->itemData(i).value<TConnectionProfile>();
+    const auto values = [&](int i) {
+        const TConnectionProfile& p = m.options().connections[size_t(i)].profile;
         return p.toValues(profile::scramblePassword(p.Password, profile::DefaultScrambleKey));
     };
-    const auto setValues = [entries](int i, const QStringList& v) {
-        entries->setItemData(
-            i, QVariant::fromValue(TConnectionProfile::fromValues(v, profile::DefaultScrambleKey)));
+    const auto setValues = [&](int i, const QStringList& v) {
+        FrmMainTestAccess::options(m).connections[size_t(i)].profile =
+            TConnectionProfile::fromValues(v, profile::DefaultScrambleKey);
     };
     const QStringList stored = {"kennung", "x7", "3", "10", "t.LOG", "/bin/a", "1", "0", "1", "0"};
     EXPECT_EQ(values(0), stored);
@@ -437,8 +405,16 @@ TEST_F(FrmMainSettingsTest, MonitoringStoredOnIsOnlyReadWhileEntriesCanBeListed)
 {
     putIni("[Konfiguration]\r\nAutomatik=1\r\n");
     start(); // no dial-up networking at all
-    EXPECT_FALSE(control<QCheckBox>("ChkAutomatik")->isChecked());
-    EXPECT_FALSE(control<QCheckBox>("ChkAutomatik")->isEnabled());
+    EXPECT_FALSE(main->options().monitorConnections);
+    TFrmOptions& d = main->optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.ensureBuilt();
+        EXPECT_FALSE(d.ChkAutomatik->isChecked());
+        EXPECT_FALSE(d.ChkAutomatik->isEnabled());
+        return int(QDialog::Rejected);
+    };
+    main->MnuKonfigurierenClick();
+    EXPECT_FALSE(main->options().monitorConnections) << "Cancel does not read it either";
     main.reset();
     EXPECT_EQ(IniDocument::load(iniPath()).readString("Konfiguration", "Automatik", ""), "0");
 
@@ -448,7 +424,7 @@ TEST_F(FrmMainSettingsTest, MonitoringStoredOnIsOnlyReadWhileEntriesCanBeListed)
     for (const char* stored : {"0", "1"}) {
         putIni("[Konfiguration]\r\nAutomatik=" + std::string(stored) + "\r\n");
         start();
-        EXPECT_EQ(control<QCheckBox>("ChkAutomatik")->isChecked(), std::string(stored) == "1") << stored;
+        EXPECT_EQ(main->options().monitorConnections, std::string(stored) == "1") << stored;
         main.reset();
     }
 }
@@ -487,10 +463,10 @@ TEST_F(FrmMainSettingsTest, DamagedFilesGiveDefaultsAndNeverCrash)
         EXPECT_EQ(programEnds, 0) << c.what;
         EXPECT_EQ(tickedZones(), QStringList{c.zone}) << c.what;
         if (c.sound) {
-            EXPECT_EQ(control<DeferredLineEdit>("EdtSound")->text(), QString::fromUtf8(c.sound)) << c.what;
+            EXPECT_EQ(main->options().soundFile(Signal::UnitEnd), QString::fromUtf8(c.sound)) << c.what;
         }
-        EXPECT_EQ(control<QComboBox>("CbxSound1")->currentIndex(), 1) << c.what;
-        EXPECT_TRUE(control<QCheckBox>("ChkImmerVorne")->isChecked()) << c.what;
+        EXPECT_EQ(main->options().soundMode(Signal::UnitEnd), SoundMode::Beep) << c.what;
+        EXPECT_TRUE(main->options().stayOnTop) << c.what;
         EXPECT_EQ(main->pos(), QPoint(336, 338)) << c.what;
         main.reset();
         EXPECT_EQ(IniDocument::load(iniPath()).readString("Konfiguration", "Ver", ""), "700") << c.what;

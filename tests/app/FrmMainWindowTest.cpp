@@ -1,5 +1,4 @@
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -52,7 +51,7 @@ TEST_F(FrmMainTest, BevelsTakeNoPartInDraggingOrDoubleClicks)
         send(bevel, QEvent::MouseButtonRelease, Qt::LeftButton, edge + QPoint(10, 20));
         EXPECT_EQ(m.pos(), before) << name;
         send(bevel, QEvent::MouseButtonDblClick, Qt::LeftButton, edge);
-        EXPECT_FALSE(m.options().ChkAusblenden->isChecked()) << name;
+        EXPECT_FALSE(m.options().hideStartStop) << name;
         EXPECT_TRUE(label(m, "LblZone")->isHidden()) << name;
     }
 }
@@ -62,7 +61,7 @@ TEST_F(FrmMainTest, DoubleClickOnTheFiguresHidesTheStartButton)
     TFrmMain& m = start();
     const int betragX = label(m, "LblBetrag")->x();
     send(label(m, "LblBetrag"), QEvent::MouseButtonDblClick, Qt::LeftButton, {5, 5});
-    EXPECT_TRUE(m.options().ChkAusblenden->isChecked());
+    EXPECT_TRUE(m.options().hideStartStop);
     EXPECT_EQ(m.width(), 173);
     EXPECT_EQ(control<QWidget>(m, "PnlMain")->width(), 171);
     EXPECT_TRUE(startStopButton(m)->isHidden());
@@ -112,11 +111,11 @@ TEST_F(FrmMainTest, ModalWindowsAreFramed)
     EXPECT_EQ(dialogs.executed.back(), QStringLiteral("FrmTarif"));
 
     // With "Immer im Vordergrund" cleared the window stays normal afterwards.
-    m.options().ChkImmerVorne->setChecked(false);
+    FrmMainTestAccess::options(m).stayOnTop = false;
     action(m, "MnuKonfigurieren")->trigger();
     EXPECT_EQ(dialogs.executed.back(), QStringLiteral("FrmOptions"));
     EXPECT_FALSE(m.windowFlags() & Qt::WindowStaysOnTopHint);
-    m.options().ChkImmerVorne->setChecked(true);
+    FrmMainTestAccess::options(m).stayOnTop = true;
     action(m, "MnuKonfigurieren")->trigger();
     EXPECT_TRUE(m.windowFlags() & Qt::WindowStaysOnTopHint);
 
@@ -133,7 +132,7 @@ TEST_F(FrmMainTest, TariffOverviewOpensWithTheMenusChoices)
     auto item = [&](const char* name) { return m.findChild<QAction*>(QLatin1String(name)); };
     item("MnuWU85")->trigger();
     item("MnuCityWeekend")->trigger();
-    m.findChild<QRadioButton*>(QStringLiteral("RadISDN"))->setChecked(true);
+    FrmMainTestAccess::options(m).analogLine = false; // ISDN
     int zone = -1, day = -1, line = -1;
     bool cityWeekend = false;
     dialogs.onExec = [&](QDialog& d) {
@@ -195,7 +194,7 @@ TEST_F(FrmMainTest, AnalyzerStartsItsPathOrTheOneBesideTheProgram)
     TFrmMain& m = start();
     action(m, "MnuAnalyzer")->trigger();
     EXPECT_TRUE(launcher.started.empty());
-    m.options().EdtAnalyzer->setText(QStringLiteral("/opt/auswertix/auswertix"));
+    FrmMainTestAccess::options(m).analyzerPath = QStringLiteral("/opt/auswertix/auswertix");
     action(m, "MnuAnalyzer")->trigger();
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].arguments, QStringList());
@@ -205,7 +204,7 @@ TEST_F(FrmMainTest, AnalyzerStartsItsPathOrTheOneBesideTheProgram)
     ASSERT_TRUE(own.open(QIODevice::WriteOnly));
     own.close();
     own.setPermissions(own.permissions() | QFileDevice::ExeOwner);
-    m.options().EdtAnalyzer->setText(QString());
+    FrmMainTestAccess::options(m).analyzerPath.clear();
     action(m, "MnuAnalyzer")->trigger();
     own.remove();
     ASSERT_EQ(launcher.started.size(), 2u);

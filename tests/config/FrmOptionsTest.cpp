@@ -22,14 +22,18 @@
 #include "support/FakeDesktop.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
 
 namespace {
 
 class FrmOptionsTest : public ::testing::Test, protected FakeDesktop
 {
 protected:
-    void SetUp() override { apppaths::setProgramPathForTests(QStringLiteral("/opt/taktomat/taktomat")); }
+    void SetUp() override
+    {
+        apppaths::setProgramPathForTests(QStringLiteral("/opt/taktomat/taktomat"));
+        // As showing it would; the controls exist from then on.
+        options.ensureBuilt();
+    }
     void TearDown() override { apppaths::setProgramPathForTests(QString()); }
 
     template <typename T = QWidget> T* control(const char* name)
@@ -41,6 +45,23 @@ protected:
 
     TFrmOptions options{nullptr};
 };
+
+TEST_F(FrmOptionsTest, NothingIsBuiltBeforeTheFirstShowing)
+{
+    TFrmOptions fresh(nullptr);
+    EXPECT_FALSE(fresh.built());
+    EXPECT_TRUE(fresh.findChildren<QWidget*>().isEmpty());
+    Options o;
+    o.warnSeconds = QStringLiteral("20");
+    o.cityPlusStartDay = QStringLiteral("12");
+    fresh.setOptions(o);
+    EXPECT_EQ(fresh.options(), o);
+    fresh.show();
+    EXPECT_TRUE(fresh.built());
+    EXPECT_EQ(fresh.EdtWarnZeit->text(), "20");
+    EXPECT_EQ(fresh.EdtCPTag->text(), "12");
+    EXPECT_EQ(fresh.options(), o) << "the controls give back what they were filled with";
+}
 
 TEST_F(FrmOptionsTest, FourPagesInTheirOrderEachWithItsControls)
 {
@@ -122,7 +143,7 @@ TEST_F(FrmOptionsTest, EveryPageShowsItsTextsWhole)
     }
 }
 
-// The theme pictures and the link cursor are put in place when the dialog shows.
+// The theme pictures and the program's hand cursor over the links.
 TEST_F(FrmOptionsTest, ShownDialogHasItsPicturesAndLinkCursors)
 {
     options.show();
@@ -134,7 +155,7 @@ TEST_F(FrmOptionsTest, ShownDialogHasItsPicturesAndLinkCursors)
     }
     EXPECT_GE(buttons, 10); // choose and test buttons of the five signals
     for (const char* link : {"EdtWWW", "EdtWWW2"})
-        EXPECT_EQ(control<DeferredLineEdit>(link)->edit()->cursor().shape(), Qt::UpArrowCursor) << link;
+        EXPECT_EQ(control<QLineEdit>(link)->cursor().shape(), Qt::BitmapCursor) << link;
 }
 
 struct RangeCase
@@ -151,7 +172,7 @@ class CityPlusRange : public FrmOptionsTest, public ::testing::WithParamInterfac
 TEST_P(CityPlusRange, OkIsRefusedWithTheMessageAndTheFieldGetsTheFocus)
 {
     const RangeCase& c = GetParam();
-    auto* field = control<DeferredLineEdit>(c.field);
+    auto* field = control<QLineEdit>(c.field);
     field->setText(QLatin1String(c.text));
     options.show();
     options.PageControl1->setCurrentWidget(options.TabInfo);
@@ -169,7 +190,7 @@ TEST_P(CityPlusRange, OkIsRefusedWithTheMessageAndTheFieldGetsTheFocus)
     EXPECT_EQ(accepted.count(), 0);
     EXPECT_TRUE(options.isVisible());
     EXPECT_EQ(options.PageControl1->currentWidget(), options.TabCommon);
-    EXPECT_EQ(QApplication::focusWidget(), field->edit());
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 const char* const kDay = "Wert muß zwischen\r\n1 und 31 liegen!";
@@ -190,14 +211,14 @@ TEST_F(FrmOptionsTest, LeavingACityPlusFieldChecksItOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
     options.PageControl1->setCurrentWidget(options.TabCommon);
     options.EdtCPEinheiten->setFocus();
-    QTest::keyClick(options.EdtCPEinheiten->edit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(options.EdtCPEinheiten->edit(), QStringLiteral("9x99")); // letters are refused
+    QTest::keyClick(options.EdtCPEinheiten, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(options.EdtCPEinheiten, QStringLiteral("9x99")); // letters are refused
     EXPECT_EQ(options.EdtCPEinheiten->text(), QStringLiteral("999"));
     options.ChkImmerVorne->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8(kUnits));
-    EXPECT_EQ(QApplication::focusWidget(), options.EdtCPEinheiten->edit());
+    EXPECT_EQ(QApplication::focusWidget(), options.EdtCPEinheiten);
 
     options.EdtCPEinheiten->setText(QStringLiteral("800"));
     options.ChkImmerVorne->setFocus(Qt::TabFocusReason);
@@ -215,21 +236,25 @@ struct ModeCase
     int expectedBeeps;
 };
 
-class SignalModes : public FrmOptionsTest, public ::testing::WithParamInterface<ModeCase>
+class SignalModes : public FrmMainTest, public ::testing::WithParamInterface<ModeCase>
 {
 };
 
 TEST_P(SignalModes, EachSignalSoundsAsItsModeSays)
 {
     const ModeCase& c = GetParam();
+    TFrmMain& m = start();
+    Options& o = FrmMainTestAccess::options(m);
     for (int signal = 1; signal <= 5; ++signal) {
         FakeSignalPlayer& fresh = player;
         fresh.played.clear();
         fresh.beeps = 0;
         fresh.setPlayResult(c.playable);
-        options.CbxSound[signal - 1]->setCurrentIndex(c.mode);
-        options.EdtSoundFile[signal - 1]->setText(QStringLiteral("/klang/%1.wav").arg(signal));
-        options.playSignal(Signal(signal));
+        // The other signals' settings must not be the ones used.
+        o.soundModes.fill(SoundMode::Silent);
+        o.soundModes[size_t(signal - 1)] = SoundMode(c.mode);
+        o.soundFiles[size_t(signal - 1)] = QStringLiteral("/klang/%1.wav").arg(signal);
+        m.PlaySignal(Signal(signal));
         if (c.failsLater) fresh.failLate();
         EXPECT_EQ(fresh.played.size(), c.expectedPlays) << "signal " << signal;
         if (c.expectedPlays) {
@@ -385,7 +410,7 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
     options.show();
     options.PageControl1->setCurrentWidget(options.TabInfo);
     QApplication::processEvents();
-    QTest::mouseClick(options.EdtWWW2->edit(), Qt::LeftButton);
+    QTest::mouseClick(options.EdtWWW2, Qt::LeftButton);
     ASSERT_EQ(launcher.opened.size(), 1);
     EXPECT_TRUE(launcher.opened[0].startsWith(QStringLiteral("file:///")));
     EXPECT_TRUE(launcher.opened[0].endsWith(QStringLiteral("/FAQ.TXT")));
@@ -393,7 +418,7 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
 
     launcher.openResult = false;
     launcher.failingPrograms << QStringLiteral("x-www-browser");
-    QTest::mouseClick(options.EdtWWW->edit(), Qt::LeftButton);
+    QTest::mouseClick(options.EdtWWW, Qt::LeftButton);
     ASSERT_EQ(launcher.opened.size(), 2);
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0].program, QStringLiteral("x-www-browser"));
@@ -405,11 +430,12 @@ TEST_F(FrmOptionsTest, LinksTryTheDesktopThenASecondBrowserAndSayNothing)
 TEST_F(FrmMainTest, OptionsCancelReadsTheFileBackAndOkKeeps)
 {
     TFrmMain& m = start();
-    TFrmOptions& o = m.options();
+    TFrmOptions& o = m.optionsDialog();
     auto* button = startStopButton(m);
     bool hiddenWhileOpen = false;
     int widthWhileOpen = 0;
     dialogs.onExec = [&](QDialog&) {
+        o.ensureBuilt(); // as showing it does
         o.ChkAusblenden->setChecked(true);
         o.EdtCPEinheiten->setText(QStringLiteral("120"));
         hiddenWhileOpen = button->isHidden();
@@ -419,10 +445,11 @@ TEST_F(FrmMainTest, OptionsCancelReadsTheFileBackAndOkKeeps)
     action(m, "MnuKonfigurieren")->trigger();
     EXPECT_TRUE(hiddenWhileOpen) << "the change applies at once";
     EXPECT_EQ(widthWhileOpen, 173);
-    EXPECT_FALSE(o.ChkAusblenden->isChecked()) << "Cancel reads the stored value back";
+    EXPECT_FALSE(m.options().hideStartStop) << "Cancel reads the stored value back";
     EXPECT_FALSE(button->isHidden());
     EXPECT_EQ(m.width(), 202);
-    EXPECT_EQ(o.EdtCPEinheiten->text(), QStringLiteral("400"));
+    EXPECT_EQ(m.options().cityPlusUnits, QStringLiteral("400"));
+    EXPECT_EQ(cityPlusQuota(m), 400);
 
     dialogs.onExec = [&](QDialog&) {
         o.ChkAusblenden->setChecked(true);
@@ -430,16 +457,18 @@ TEST_F(FrmMainTest, OptionsCancelReadsTheFileBackAndOkKeeps)
         return int(QDialog::Accepted);
     };
     action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_EQ(cityPlusQuota(m), 120);
     const IniFile ini(dir.filePath("taktomat.INI"));
     EXPECT_TRUE(ini.readBool(QStringLiteral("Konfiguration"), QStringLiteral("Ausblenden"), false));
     EXPECT_EQ(ini.readString(QStringLiteral("CityPlus"), QStringLiteral("Einheiten"), {}),
               QStringLiteral("120"));
     dialogs.onExec = [&](QDialog&) {
+        EXPECT_TRUE(o.ChkAusblenden->isChecked()) << "the dialog shows the settings it is opened with";
         o.ChkAusblenden->setChecked(false);
         return int(QDialog::Rejected);
     };
     action(m, "MnuKonfigurieren")->trigger();
-    EXPECT_TRUE(o.ChkAusblenden->isChecked());
+    EXPECT_TRUE(m.options().hideStartStop);
     EXPECT_TRUE(button->isHidden());
     EXPECT_EQ(m.width(), 173);
 }
@@ -452,11 +481,24 @@ TEST_F(FrmMainTest, MonitoringSwitchAlsoRulesTheConnectMenu)
     TFrmMain& m = start();
     QAction* connectItem = action(m, "ConnectMenuItem");
     ASSERT_NE(connectItem, nullptr);
-    EXPECT_TRUE(m.options().TabConnections->isEnabled());
-    m.options().ChkAutomatik->setChecked(false);
+    TFrmOptions& o = m.optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        o.ensureBuilt();
+        EXPECT_TRUE(o.TabConnections->isEnabled());
+        o.ChkAutomatik->setChecked(false);
+        EXPECT_FALSE(connectItem->isEnabled()) << "at once, while the dialog is open";
+        return int(QDialog::Accepted);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
     EXPECT_FALSE(connectItem->isEnabled());
-    m.options().ChkAutomatik->setChecked(true);
-    EXPECT_TRUE(connectItem->isEnabled());
+    EXPECT_FALSE(m.options().monitorConnections);
+    dialogs.onExec = [&](QDialog&) {
+        o.ChkAutomatik->setChecked(true);
+        return int(QDialog::Rejected);
+    };
+    action(m, "MnuKonfigurieren")->trigger();
+    EXPECT_FALSE(connectItem->isEnabled()) << "Cancel puts the stored value back";
+    main.reset(); // before the service goes
 }
 
 } // namespace

@@ -76,6 +76,17 @@ protected:
         ASSERT_TRUE(doc.save(once)) << what;
         EXPECT_EQ(QFile::exists(once), QFile::exists(single)) << what;
         EXPECT_EQ(bytesOf(once), bytesOf(single)) << what;
+        // The document kept its lookups in step with its edits: it reads as
+        // the same text read afresh.
+        const IniDocument fresh = IniDocument::load(once);
+        for (const Op& op : ops) {
+            EXPECT_EQ(doc.readSection(op.section), fresh.readSection(op.section)) << what;
+            if (!op.erase) {
+                EXPECT_EQ(doc.readString(op.section, op.key, "<fehlt>"),
+                          fresh.readString(op.section, op.key, "<fehlt>"))
+                    << what;
+            }
+        }
     }
 
     QTemporaryDir m_dir;
@@ -87,6 +98,7 @@ std::vector<Op> saveLikeOps(int round)
 {
     std::vector<Op> ops;
     for (const settings::Setting& s : settings::table()) {
+        if (s.write == settings::Write::Never) continue;
         if (!s.section) {
             for (const char* entry : {"T-Online", "Konfiguration", "Mein ]Provider"}) {
                 const QString section = settings::profileSection(entry);
@@ -160,6 +172,57 @@ TEST_F(IniDocumentTest, RandomEditsOfDamagedFilesEndAsTheSingleWritesWould)
         expectSameAsSingleWrites(round % 5 == 0 ? nullptr : &start, ops, "round " + std::to_string(round));
         if (HasFailure()) return;
     }
+}
+
+// A file in the code page keeps it while an umlaut of it is left; with the last
+// one gone it reads as UTF-8, and so does what is written after that.
+TEST_F(IniDocumentTest, ACodePageFileKeepsItsEncodingAsTheSingleWritesWould)
+{
+    const QByteArray start = "[A]\r\nk=\xE4\r\n[B]\r\nx=1\r\n[C]\r\nm=\xF6\r\n";
+    const struct
+    {
+        const char* what;
+        std::vector<Op> ops;
+    } cases[] = {
+        {"one of two umlauts erased", {{true, "A", {}, {}}, {false, "B", "y", "ü"}}},
+        {"both erased", {{true, "A", {}, {}}, {true, "C", {}, {}}, {false, "B", "y", "ü"}}},
+        {"both overwritten", {{false, "A", "k", "a"}, {false, "C", "m", "o"}, {false, "B", "y", "ü"}}},
+        {"a character the code page lacks", {{false, "B", "y", "€ und Ω"}, {false, "B", "z", "ä"}}},
+        {"erased and written again", {{true, "A", {}, {}}, {true, "C", {}, {}}, {false, "A", "k", "ä"}}},
+    };
+    for (const auto& c : cases)
+        expectSameAsSingleWrites(&start, c.ops, c.what);
+}
+
+// Section names are found ignoring letter case, as the names compare, also
+// beyond ASCII, and the first section of a name counts until it is erased.
+TEST_F(IniDocumentTest, SectionsAreFoundAsTheirNamesCompare)
+{
+    const QStringList stored = {"Ärger", "STRASSE", "straße", "Σίσυφος", "ǅ", "İ", "ﬀ"};
+    const QStringList asked = {"ärger", "ÄRGER", "strasse", "STRASSE", "STRAẞE", "σίσυφος", "ΣΊΣΥΦΟΣ",
+                               "ǆ",     "Ǆ",     "i̇",       "i",       "ff",     "FF"};
+    QByteArray text;
+    for (int i = 0; i < stored.size(); ++i)
+        text += ("[" + stored[i] + "]\r\nk=" + QString::number(i) + "\r\n").toUtf8();
+    put(path("n.INI"), text);
+    IniDocument doc = IniDocument::load(path("n.INI"));
+    for (const QString& a : asked) {
+        QString expected = "<fehlt>";
+        for (int i = 0; i < stored.size() && expected == "<fehlt>"; ++i)
+            if (stored[i].compare(a, Qt::CaseInsensitive) == 0) expected = QString::number(i);
+        EXPECT_EQ(doc.readString(a, "k", "<fehlt>"), expected) << a.toStdString();
+    }
+
+    put(path("d.INI"), "[A]\r\nk=1\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\n[b]\r\nk=4\r\n");
+    IniDocument twice = IniDocument::load(path("d.INI"));
+    ASSERT_TRUE(twice.eraseSection("a"));
+    EXPECT_EQ(twice.readString("A", "k", ""), "3");
+    EXPECT_EQ(twice.readString("b", "k", ""), "2");
+    ASSERT_TRUE(twice.writeString("B", "neu", "5"));
+    EXPECT_EQ(twice.readString("a", "k", ""), "3") << "a key written before it moves the section down";
+    ASSERT_TRUE(twice.eraseSection("B"));
+    EXPECT_EQ(twice.readString("b", "k", ""), "4");
+    EXPECT_EQ(twice.readString("b", "neu", "<fehlt>"), "<fehlt>");
 }
 
 TEST_F(IniDocumentTest, TellsAMissingFileFromOneThatCannotBeRead)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -9,47 +8,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "config/IniFile.h"
 #include "config/SettingsTable.h"
-#include "platform/Formats.h"
 #include "log/QStringPrinter.h"
+#include "platform/Formats.h"
 #include "support/ChangedSettings.h"
 
 using namespace std::string_view_literals;
 
 namespace {
 
+using settings::Reaction;
 using settings::Setting;
-
-// Holders as a map from holder name to value, recording what load does to them.
-class FakeHolders : public settings::Holders
-{
-public:
-    QVariant value(const Setting& s) const override
-    {
-        const auto it = values.find(s.holder);
-        return it == values.end() ? QVariant() : it->second;
-    }
-    void setValue(const Setting& s, const QVariant& v) override
-    {
-        values[s.holder] = v;
-        events.push_back(s.holder);
-    }
-    bool enabled(const Setting& s) const override { return !disabled.contains(s.holder); }
-    void react(const Setting& s) override { events.push_back(QStringLiteral("%1()").arg(s.reaction)); }
-    int entryCount() const override { return int(entries.size()); }
-    QString entryName(int i) const override { return entries[size_t(i)].first; }
-    ProfileValues profile(int i) const override { return entries[size_t(i)].second; }
-    void setProfile(int i, const ProfileValues& p) override
-    {
-        entries[size_t(i)].second = p;
-        events.push_back(QStringLiteral("profile ") + entries[size_t(i)].first);
-    }
-
-    std::map<QString, QVariant> values;
-    QSet<QString> disabled;
-    std::vector<std::pair<QString, ProfileValues>> entries;
-    std::vector<QString> events;
-};
 
 IniDocument documentOf(std::string_view text)
 {
@@ -72,180 +42,144 @@ QByteArray savedBytes(IniDocument& doc)
     return f.readAll();
 }
 
+IniDocument reloaded(IniDocument& doc)
+{
+    return documentOf(savedBytes(doc).toStdString());
+}
+
 const QDate kToday(1999, 3, 16);
 
-// The stored defaults, written out here rather than taken from the table.
-const std::map<QString, QVariant> kDefaults = {
-    {"MnuCityWeekend", false},
-    {"MnuCityPlus", false},
-    {"MnuBuendelung", false},
-    {"CityPlusUsed", 0},
-    {"CityPlusDate", kToday},
-    {"Zone", QStringLiteral("City")},
-    {"RadDarstellung", 0},
-    {"ChkImmerVorne", true},
-    {"ChkMinimiert", false},
-    {"ChkWindowDisplay", true},
-    {"RadTitleLong", false},
-    {"ChkRequestName", false},
-    {"EdtWarnZeit", QStringLiteral("15")},
-    {"EdtSoundTime", QStringLiteral("05,00")},
-    {"EdtSoundDM", QStringLiteral("01:00:00")},
-    {"EdtSound", QString()},
-    {"EdtSound2", QString()},
-    {"EdtSound3", QString()},
-    {"EdtSound4", QString()},
-    {"EdtSound5", QString()},
-    {"EdtAnalyzer", QString()},
-    {"ChkAutomatik", true},
-    {"CbxSound1", 1},
-    {"CbxSound2", 1},
-    {"CbxSound3", 0},
-    {"CbxSound4", 0},
-    {"CbxSound5", 0},
-    {"ChkAutoMaxMin", false},
-    {"ChkBeenden", false},
-    {"ChkAusblenden", false},
-    {"EdtGridHeight", QString()},
-    {"EdtCPTag", QStringLiteral("1")},
-    {"EdtCPEinheiten", QStringLiteral("400")},
-    {"ChkRedial", false},
-    {"EdtRedial", QStringLiteral("30")},
-    {"ChkShowError", true},
-    {"RadAnalog", true},
-};
+const settings::LoadInput kFull{true, kToday, true};
+const settings::LoadInput kPartial{false, kToday, true};
+
+Options withEntries(std::vector<ConnectionEntry> entries)
+{
+    Options o;
+    o.connections = std::move(entries);
+    return o;
+}
+
+ConnectionEntry entry(const char* name)
+{
+    return {QString::fromUtf8(name), TConnectionProfile()};
+}
+
+// The reactions a load runs, in their order.
+std::vector<Reaction> reactionsOf(const Options& before, const Options& after, bool full)
+{
+    std::vector<Reaction> r;
+    settings::react(before, after, full, [&](const Setting& s) { r.push_back(s.reaction); });
+    return r;
+}
 
 TEST(SettingsTable, MissingFileGivesEveryDefaultAndKeepsTheWindowWhereItIs)
 {
-    FakeHolders h;
-    h.values["Left"] = 336;
-    h.values["Top"] = 338;
-    ASSERT_TRUE(settings::load(IniDocument(), true, kToday, h).ok);
-    for (const auto& [holder, def] : kDefaults) {
-        ASSERT_TRUE(h.values.contains(holder)) << holder.toStdString();
-        EXPECT_EQ(h.values[holder], def) << holder.toStdString();
-    }
-    EXPECT_EQ(h.values["Left"], 336);
-    EXPECT_EQ(h.values["Top"], 338);
-    EXPECT_EQ(h.values.size(), kDefaults.size() + 2) << "a holder was set that has no default";
+    Options current;
+    current.windowLeft = 336;
+    current.windowTop = 338;
+    const settings::LoadResult r = settings::load(IniDocument(), current, kFull);
+    ASSERT_TRUE(r.options);
+    Options expected = current;
+    expected.cityPlusDate = kToday;
+    EXPECT_EQ(*r.options, expected);
 }
 
-TEST(SettingsTable, LoadRunsInTheStepsOfStartUp)
+TEST(SettingsTable, ReactionsRunInTheStepsOfStartUp)
 {
-    FakeHolders h;
-    h.entries = {{"T-Online", {}}, {"Arcor", {}}};
-    const QStringList expected = {"Left",
-                                  "Top",
-                                  "MnuCityWeekend",
-                                  "MnuCityPlus",
-                                  "MnuBuendelung",
-                                  "CityPlusUsed",
-                                  "CityPlusDate",
-                                  "Zone",
-                                  "RadDarstellung",
-                                  "ChkImmerVorne",
-                                  "ChkMinimiert",
-                                  "ChkWindowDisplay",
-                                  "ChkWindowDisplayClick()",
-                                  "RadTitleLong",
-                                  "ChkRequestName",
-                                  "EdtWarnZeit",
-                                  "EdtSoundTime",
-                                  "EdtSoundDM",
-                                  "EdtSound",
-                                  "EdtSound2",
-                                  "EdtSound3",
-                                  "EdtSound4",
-                                  "EdtSound5",
-                                  "EdtAnalyzer",
-                                  "ChkAutomatik",
-                                  "ChkAutomatikClick()",
-                                  "CbxSound1",
-                                  "CbxSound1Change()",
-                                  "CbxSound2",
-                                  "CbxSound2Change()",
-                                  "CbxSound3",
-                                  "CbxSound3Change()",
-                                  "CbxSound4",
-                                  "CbxSound4Change()",
-                                  "CbxSound5",
-                                  "CbxSound5Change()",
-                                  "ChkAutoMaxMin",
-                                  "ChkBeenden",
-                                  "ChkAusblenden",
-                                  "EdtGridHeight",
-                                  "EdtCPTag",
-                                  "EdtCPEinheiten",
-                                  "ChkRedial",
-                                  "EdtRedial",
-                                  "ChkShowError",
-                                  "RadAnalog",
-                                  "profile T-Online",
-                                  "profile Arcor"};
-    ASSERT_TRUE(settings::load(documentOf("[Fenster]\r\nXPos=1\r\nYPos=2\r\n"), true, kToday, h).ok);
-    EXPECT_EQ(QStringList(h.events.begin(), h.events.end()), expected);
+    const Options o;
+    using R = Reaction;
+    const std::vector<Reaction> full = {R::WindowPosition, R::SpecialTariffs, R::Zone,       R::ChartMode,
+                                        R::StayOnTop,      R::WindowDisplay,  R::Monitoring, R::SoundMode,
+                                        R::SoundMode,      R::SoundMode,      R::SoundMode,  R::SoundMode,
+                                        R::HideStartStop,  R::CityPlusQuota,  R::Profiles};
+    EXPECT_EQ(reactionsOf(o, o, true), full);
+    // Without Full the window, menus and chart view stay as they are.
+    const std::vector<Reaction> partial(full.begin() + 4, full.end());
+    EXPECT_EQ(reactionsOf(o, o, false), partial);
+    // The signals' reactions in the order of their numbers.
+    std::vector<Signal> signalOrder;
+    settings::react(o, o, false, [&](const Setting& s) {
+        if (s.reaction == R::SoundMode) signalOrder.push_back(settings::signalOf(s));
+    });
+    EXPECT_EQ(signalOrder, (std::vector<Signal>{Signal::UnitEnd, Signal::Logon, Signal::Amount,
+                                                Signal::OnlineTime, Signal::ConnectionEnd}));
 
-    // Without Full the window, menus, CityPlus count, zone and chart view stay.
-    FakeHolders partial;
-    ASSERT_TRUE(settings::load(IniDocument(), false, kToday, partial).ok);
-    QStringList rest = expected;
-    rest.remove(0, 9);
-    rest.removeAll("profile T-Online");
-    rest.removeAll("profile Arcor");
-    EXPECT_EQ(QStringList(partial.events.begin(), partial.events.end()), rest);
+    // The redial controls follow only a change, after the CityPlus fields.
+    Options redial = o;
+    redial.redial = true;
+    std::vector<Reaction> changed = partial;
+    changed.insert(changed.end() - 1, R::Redial);
+    EXPECT_EQ(reactionsOf(o, redial, false), changed);
 }
 
-TEST(SettingsTable, MonitoringIsReadOnlyWhileItsBoxIsEnabledButAlwaysReactsToTheRead)
+TEST(SettingsTable, MonitoringIsReadOnlyWhileSwitchableButAlwaysReactsToTheRead)
 {
-    FakeHolders h;
-    h.values["ChkAutomatik"] = false;
-    h.disabled.insert("ChkAutomatik");
-    ASSERT_TRUE(settings::load(documentOf("[Konfiguration]\r\nAutomatik=1\r\n"), false, kToday, h).ok);
-    EXPECT_EQ(h.values["ChkAutomatik"], false);
-    EXPECT_NE(std::find(h.events.begin(), h.events.end(), "ChkAutomatikClick()"), h.events.end());
+    Options current;
+    current.monitorConnections = false;
+    const IniDocument doc = documentOf("[Konfiguration]\r\nAutomatik=1\r\n");
+    const settings::LoadResult off = settings::load(doc, current, {false, kToday, false});
+    ASSERT_TRUE(off.options);
+    EXPECT_FALSE(off.options->monitorConnections);
+    EXPECT_TRUE(settings::load(doc, current, kPartial).options->monitorConnections);
+    const std::vector<Reaction> r = reactionsOf(current, *off.options, false);
+    EXPECT_NE(std::find(r.begin(), r.end(), Reaction::Monitoring), r.end());
 }
-
-const std::map<QString, QVariant> kChanged = changedSettings(kToday);
 
 TEST(SettingsTable, EveryKeyRoundTripsThroughTheFile)
 {
-    FakeHolders before;
-    before.values = kChanged;
-    before.entries = {{"T-Online", {"kennung", "x7", "3", "10", "a.LOG", "/bin/p", "1", "0", "1", "0"}},
-                      {"Arcor", profile::emptyValues()}};
-    // Every row that has a holder has a changed value above.
-    for (const Setting& s : settings::table()) {
-        if (s.holder && s.type != settings::Type::Profiles) {
-            EXPECT_TRUE(kChanged.contains(s.holder)) << s.holder << " has no round-trip value";
-        }
-    }
+    Options before = changedOptions(kToday);
+    TConnectionProfile p;
+    p.UserId = "kennung";
+    p.Password = "geheim";
+    p.TariffChoice = 3;
+    p.LeadTime = 10;
+    p.LogFile = "a";
+    p.Programs = {{"/bin/p", 1, 0, true, "-x"}};
+    before.connections = {{"T-Online", p}, entry("Arcor")};
 
     IniDocument doc;
-    settings::save(doc, kToday, before);
-    const QByteArray bytes = savedBytes(doc);
-    QTemporaryDir dir;
-    QFile f(dir.filePath("r.INI"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    settings::save(doc, before, kToday);
+    IniDocument back = reloaded(doc);
+    // Every key holds a value other than its default, so no row is left out.
+    IniDocument defaults;
+    settings::save(defaults, Options(), kToday);
+    for (const Setting& s : settings::table()) {
+        if (!s.section || s.write != settings::Write::Member || s.type == settings::Type::Date) continue;
+        EXPECT_NE(back.readString(s.section, s.key, "<fehlt>"), defaults.readString(s.section, s.key, ""))
+            << s.key << " has no round-trip value";
+    }
 
-    FakeHolders after;
-    after.entries = {{"T-Online", {}}, {"Arcor", {}}};
-    ASSERT_TRUE(settings::load(IniDocument::load(f.fileName()), true, kToday, after).ok);
-    for (const auto& [holder, v] : kChanged)
-        EXPECT_EQ(after.values[holder], v) << holder.toStdString();
-    EXPECT_EQ(after.entries, before.entries);
+    Options current = withEntries({entry("T-Online"), entry("Arcor")});
+    const settings::LoadResult r = settings::load(back, current, kFull);
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(*r.options, before);
+}
+
+TEST(SettingsTable, ThePasswordsAreUnscrambledWithTheFilesKeyWhichIsNeverWritten)
+{
+    const QString scrambled = profile::scramblePassword("geheim", 7);
+    IniDocument doc = documentOf(("[Konfiguration]\r\nPasswortSchluessel=7\r\n[T-Online]\r\n0=u\r\n1=" +
+                                  scrambled.toStdString() + "\r\n")
+                                     .c_str());
+    const settings::LoadResult r = settings::load(doc, withEntries({entry("T-Online")}), kPartial);
+    ASSERT_TRUE(r.options);
+    EXPECT_EQ(r.options->passwordKey, 7);
+    EXPECT_EQ(r.options->connections[0].profile.Password, "geheim");
+
+    IniDocument fresh;
+    settings::save(fresh, *r.options, kToday);
+    EXPECT_EQ(fresh.readString("Konfiguration", "PasswortSchluessel", "<fehlt>"), "<fehlt>");
+    EXPECT_EQ(fresh.readString("T-Online", "1", ""), scrambled) << "scrambled with the file's key";
 }
 
 TEST(SettingsTable, FirstSaveWritesEveryKeyInItsSection)
 {
-    FakeHolders h;
-    h.values = kDefaults;
-    h.values["Left"] = 336;
-    h.values["Top"] = 338;
-    h.values["CityPlusDate"] = QDate(1998, 1, 1); // the save writes today instead
+    Options o;
+    o.windowLeft = 336;
+    o.windowTop = 338;
+    o.cityPlusDate = QDate(1998, 1, 1); // the save writes today instead
     IniDocument doc;
-    settings::save(doc, kToday, h);
+    settings::save(doc, o, kToday);
     EXPECT_EQ(savedBytes(doc), "[Fenster]\r\n"
                                "XPos=336\r\n"
                                "YPos=338\r\n"
@@ -293,16 +227,6 @@ TEST(SettingsTable, FirstSaveWritesEveryKeyInItsSection)
                                "Einheiten=400\r\n");
 }
 
-TEST(SettingsTable, NoZoneTickedWritesNoZone)
-{
-    FakeHolders h;
-    h.values = kDefaults;
-    h.values.erase("Zone");
-    IniDocument doc = documentOf("[Konfiguration]\r\nZone=01908\r\n");
-    settings::save(doc, kToday, h);
-    EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "01908");
-}
-
 struct BadValueCase
 {
     const char* what;
@@ -315,18 +239,16 @@ class SettingsBadValue : public ::testing::TestWithParam<BadValueCase>
 {
 };
 
-TEST_P(SettingsBadValue, AnUnreadableDateOrUnitCountSetsNothing)
+TEST_P(SettingsBadValue, AnUnreadableDateOrUnitCountReadsNothing)
 {
     const BadValueCase& c = GetParam();
-    FakeHolders h;
-    const settings::LoadResult r = settings::load(documentOf(c.file), c.full, kToday, h);
+    const settings::LoadResult r = settings::load(documentOf(c.file), Options(), {c.full, kToday, true});
     if (!c.failedKey) {
-        EXPECT_TRUE(r.ok) << c.what;
+        EXPECT_TRUE(r.options) << c.what;
         return;
     }
-    EXPECT_FALSE(r.ok) << c.what;
+    EXPECT_FALSE(r.options) << c.what;
     EXPECT_EQ(r.failedKey, c.failedKey) << c.what;
-    EXPECT_TRUE(h.events.empty()) << c.what << ": a holder was set before the failure";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -344,20 +266,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsTable, OtherDamagedValuesGiveTheirDefaults)
 {
-    FakeHolders h;
-    ASSERT_TRUE(settings::load(documentOf("[Konfiguration]\r\nImmerVorne=ja\r\nSignal=3\r\nSignalDM=-1\r\n"
-                                          "DarstArt=7\r\nAnalog=2\r\n[CityPlus]\r\nVerbraucht=12abc\r\n"
-                                          "[Fenster]\r\nXPos=links\r\nYPos=99999999999\r\n"),
-                               true, kToday, h)
-                    .ok);
-    EXPECT_EQ(h.values["ChkImmerVorne"], true);
-    EXPECT_EQ(h.values["CbxSound1"], 1);
-    EXPECT_EQ(h.values["CbxSound4"], 0);
-    EXPECT_EQ(h.values["RadDarstellung"], 0);
-    EXPECT_EQ(h.values["RadAnalog"], true) << "any non-zero number is true";
-    EXPECT_EQ(h.values["CityPlusUsed"], 0);
-    EXPECT_FALSE(h.values.contains("Left")) << "the window keeps its place";
-    EXPECT_FALSE(h.values.contains("Top"));
+    Options current;
+    current.windowLeft = 5;
+    current.windowTop = 6;
+    const settings::LoadResult r = settings::load(
+        documentOf(
+            "[Konfiguration]\r\nImmerVorne=ja\r\nSignal=3\r\nSignalDM=-1\r\nDarstArt=7\r\nAnalog=2\r\n"
+            "Zone=city\r\n[CityPlus]\r\nVerbraucht=12abc\r\n[Fenster]\r\nXPos=links\r\nYPos=99999999999\r\n"),
+        current, kFull);
+    ASSERT_TRUE(r.options);
+    const Options& o = *r.options;
+    EXPECT_TRUE(o.stayOnTop);
+    EXPECT_EQ(o.soundModes[0], SoundMode::Beep);
+    EXPECT_EQ(o.soundModes[3], SoundMode::Silent);
+    EXPECT_EQ(o.chartMode, 0);
+    EXPECT_TRUE(o.analogLine) << "any non-zero number is true";
+    EXPECT_EQ(o.zone, tzCity) << "the comparison is exact";
+    EXPECT_EQ(o.cityPlusUsed, 0);
+    EXPECT_EQ(o.windowLeft, 5) << "the window keeps its place";
+    EXPECT_EQ(o.windowTop, 6);
+}
+
+// A value the field could not show, or out of its range, is read as the
+// default and written back as the default.
+TEST(SettingsTable, ValuesOutOfRangeBecomeAndAreWrittenAsTheirDefaults)
+{
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"Konfiguration", "WarnZeitMin", "xyz", "05,00"},
+        {"Konfiguration", "WarnZeitMin", "5,00", "05,00"},
+        {"Konfiguration", "WarnZeitMin", "12,34", "12,34"},
+        {"Konfiguration", "DarstArt", "-1", "0"},
+        {"Konfiguration", "DarstArt", "2", "2"},
+        {"Konfiguration", "SignalZeit", "3", "0"},
+        {"CityPlus", "StartTag", "0", "1"},
+        {"CityPlus", "StartTag", "32", "1"},
+        {"CityPlus", "StartTag", "erster", "1"},
+        {"CityPlus", "StartTag", "31", "31"},
+        {"CityPlus", "Einheiten", "0", "400"},
+        {"CityPlus", "Einheiten", "801", "400"},
+        {"CityPlus", "Einheiten", "800", "800"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = std::string("[") + c.section + "]\r\n" + c.key + "=" + c.stored + "\r\n";
+        IniDocument doc = documentOf(file);
+        const settings::LoadResult r = settings::load(doc, Options(), kFull);
+        ASSERT_TRUE(r.options) << c.key << "=" << c.stored;
+        settings::save(doc, *r.options, kToday);
+        EXPECT_EQ(doc.readString(c.section, c.key, ""), c.written) << c.key << "=" << c.stored;
+    }
+
+    // What the options dialog hands back is put right the same way: an amount
+    // field cleared by the user holds only its comma.
+    Options edited;
+    edited.warnAmount = ",";
+    edited.cityPlusStartDay = "40";
+    edited.soundModes[1] = SoundMode(-1);
+    const Options o = settings::normalised(edited);
+    EXPECT_EQ(o.warnAmount, "05,00");
+    EXPECT_EQ(o.cityPlusStartDay, "1");
+    EXPECT_EQ(o.soundModes[1], SoundMode::Beep);
+    EXPECT_EQ(settings::normalised(changedOptions(kToday)), changedOptions(kToday)) << "valid values stay";
 }
 
 TEST(SettingsTable, TwoDigitYearsOfTheLastSaveLieBeforeToday)
@@ -458,39 +432,91 @@ TEST(SettingsProfiles, EntriesNamedLikeTheProgramsSectionsAreKeptApart)
     for (const Case& c : cases)
         EXPECT_EQ(settings::profileSection(c.entry), c.section) << c.entry;
 
-    FakeHolders h;
-    h.values = kDefaults;
-    h.entries = {{"Konfiguration", {"u", "p", "0", "0", "l"}}, {"History", {"h", "", "0", "0", "l"}}};
+    Options o = withEntries({{"Konfiguration", TConnectionProfile::fromValues({"u", "", "0", "0", "l"}, 0)},
+                             {"History", TConnectionProfile::fromValues({"h", "", "0", "0", "l"}, 0)}});
     IniDocument doc = documentOf("[History]\r\n0=Erster\r\n");
-    settings::save(doc, kToday, h);
+    settings::save(doc, o, kToday);
     EXPECT_EQ(doc.readString("Konfiguration", "Zone", ""), "City") << "the program's settings are gone";
     EXPECT_EQ(doc.readString("Konfiguration", "0", "<fehlt>"), "<fehlt>");
     EXPECT_EQ(doc.readSection("History"), QStringList{"0=Erster"});
 
-    FakeHolders back;
-    back.entries = {{"Konfiguration", {}}, {"History", {}}};
-    ASSERT_TRUE(settings::load(doc, false, kToday, back).ok);
-    EXPECT_EQ(back.entries, h.entries);
+    const settings::LoadResult back =
+        settings::load(doc, withEntries({entry("Konfiguration"), entry("History")}), kPartial);
+    ASSERT_TRUE(back.options);
+    EXPECT_EQ(back.options->connections, o.connections);
 }
 
 TEST(SettingsProfiles, NamesDifferingInCaseKeepTheFirstEntrysProfile)
 {
     // Both names share one section; lookups by name find the first entry.
-    FakeHolders h;
-    h.values = kDefaults;
-    h.entries = {{"T-Online", {"kennung", "pw", "12", "7", "Privat"}},
-                 {"Uni Regio", {"u", "", "2", "0", "(Kontextmenü)"}},
-                 {"t-online", {"", "", "0", "0", "(Kontextmenü)"}}};
+    const auto profile = [](const QStringList& v) { return TConnectionProfile::fromValues(v, 0); };
+    Options o = withEntries({{"T-Online", profile({"kennung", "", "12", "7", "Privat"})},
+                             {"Uni Regio", profile({"u", "", "2", "0", "(Kontextmenü)"})},
+                             {"t-online", TConnectionProfile()}});
     IniDocument doc = documentOf(""sv);
-    settings::save(doc, kToday, h);
-    EXPECT_EQ(doc.readSection("T-Online"), (QStringList{"0=kennung", "1=pw", "2=12", "3=7", "4=Privat"}));
+    settings::save(doc, o, kToday);
+    EXPECT_EQ(doc.readSection("T-Online"), (QStringList{"0=kennung", "1=", "2=12", "3=7", "4=Privat"}));
 
-    FakeHolders back;
-    back.entries = {{"T-Online", {}}, {"Uni Regio", {}}, {"t-online", {}}};
-    ASSERT_TRUE(settings::load(doc, false, kToday, back).ok);
-    EXPECT_EQ(back.entries[0].second, h.entries[0].second);
-    EXPECT_EQ(back.entries[1].second, h.entries[1].second);
-    EXPECT_EQ(back.entries[2].second, h.entries[0].second);
+    const settings::LoadResult back = settings::load(
+        doc, withEntries({entry("T-Online"), entry("Uni Regio"), entry("t-online")}), kPartial);
+    ASSERT_TRUE(back.options);
+    const std::vector<ConnectionEntry>& e = back.options->connections;
+    EXPECT_EQ(e[0].profile, o.connections[0].profile);
+    EXPECT_EQ(e[1].profile, o.connections[1].profile);
+    EXPECT_EQ(e[2].profile, o.connections[0].profile);
+    EXPECT_EQ(&o.connection("T-ONLINE")->profile, &o.connections[0].profile);
+}
+
+// --- the windows that keep their own keys ----------------------------------------
+
+// Each is written in one save that ends as the single writes of the keys would.
+TEST(SettingsOwnKeys, ViewerGeometryAndHistoryEndAsTheirSingleWritesWould)
+{
+    const QByteArray start = "[Fenster]\r\nXPos=3\r\nlog_width=1\r\nLog_Row4=9\r\n\r\n[History]\r\n0=Alt\r\n"
+                             "1=\r\n7=Uralt\r\n\r\n[T-Online]\r\n0=u\r\n";
+    QTemporaryDir dir;
+    const QString single = dir.filePath("single.INI");
+    const QString once = dir.filePath("once.INI");
+    for (const QString& path : {single, once}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(start);
+    }
+    LogViewerGeometry g;
+    g.width = 640;
+    g.height = 480;
+    for (int i = 0; i < LogViewerGeometry::ColumnCount; ++i)
+        g.columnWidths[size_t(i)] = 20 + i;
+    const QStringList names = {"Neu", "Alt", "Uralt"};
+
+    IniFile ini(single);
+    ASSERT_TRUE(ini.writeInt("Fenster", "Log_Width", g.width));
+    ASSERT_TRUE(ini.writeInt("Fenster", "Log_Height", g.height));
+    for (int i = 0; i < LogViewerGeometry::ColumnCount; ++i)
+        ASSERT_TRUE(ini.writeInt("Fenster", QStringLiteral("Log_Row%1").arg(i), g.columnWidths[size_t(i)]));
+    ASSERT_TRUE(ini.eraseSection("History"));
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ini.writeString("History", QString::number(i), names[i]));
+
+    IniDocument doc = IniDocument::load(once);
+    EXPECT_EQ(settings::loadHistory(doc), (QStringList{"Alt", "Uralt"})) << "empty names are skipped";
+    LogViewerGeometry current;
+    current.height = 77;
+    current.columnWidths[5] = 55;
+    const LogViewerGeometry read = settings::loadLogViewerGeometry(doc, current);
+    EXPECT_EQ(read.width, 1);
+    EXPECT_EQ(read.height, 77) << "a missing key keeps the window's size";
+    EXPECT_EQ(read.columnWidths[4], 9);
+    EXPECT_EQ(read.columnWidths[5], 55);
+
+    settings::saveLogViewerGeometry(doc, g);
+    settings::saveHistory(doc, names, 2);
+    ASSERT_TRUE(doc.save(once));
+    QFile a(single), b(once);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), a.readAll());
+    EXPECT_EQ(settings::loadLogViewerGeometry(IniDocument::load(once), {}), g);
 }
 
 } // namespace
@@ -527,28 +553,7 @@ QByteArray mutated(const QByteArray& valid, std::mt19937& rng)
     return b;
 }
 
-bool holdsItsType(const Setting& s, const QVariant& v)
-{
-    switch (s.type) {
-    case settings::Type::Bool:
-        return v.typeId() == QMetaType::Bool;
-    case settings::Type::Int:
-        return v.typeId() == QMetaType::Int;
-    case settings::Type::Mode:
-        return v.typeId() == QMetaType::Int && v.toInt() >= 0 && v.toInt() <= 2;
-    case settings::Type::Text:
-        return v.typeId() == QMetaType::QString && v.toString().size() <= IniDocument::MaxValueLength;
-    case settings::Type::WholeText:
-        return v.typeId() == QMetaType::QString && fmt::parseInt(v.toString()).has_value();
-    case settings::Type::Date:
-        return v.typeId() == QMetaType::QDate && v.toDate().isValid() && v.toDate() <= kToday;
-    case settings::Type::Profiles:
-        break;
-    }
-    return false;
-}
-
-TEST(SettingsLoaderFuzz, DamagedFilesLoadTypedValuesOrFailCleanly)
+TEST(SettingsLoaderFuzz, DamagedFilesLoadValuesTheFieldsCanHoldOrFailCleanly)
 {
     QByteArray valid = "[Fenster]\r\nXPos=100\r\nYPos=20\r\nLog_Width=300\r\n\r\n[Konfiguration]\r\n";
     for (const Setting& s : settings::table())
@@ -558,6 +563,7 @@ TEST(SettingsLoaderFuzz, DamagedFilesLoadTypedValuesOrFailCleanly)
         "\r\n[CityPlus]\r\nCityPlus=1\r\nVerbraucht=17\r\nDatum=01.02.99\r\nStartTag=1\r\nEinheiten=400\r\n"
         "\r\n[T-Online]\r\n0=u\r\n1=p\r\n2=0\r\n3=0\r\n4=(Kontextmen\xC3\xBC)\r\n5=/bin/x\r\n6=1\r\n"
         "\r\n[History]\r\n0=Erster\r\n";
+    const Options current = withEntries({entry("T-Online"), entry("Konfiguration")});
     std::mt19937 rng(19981231);
     int failures = 0;
     for (int round = 0; round < 400; ++round) {
@@ -568,35 +574,27 @@ TEST(SettingsLoaderFuzz, DamagedFilesLoadTypedValuesOrFailCleanly)
         f.write(mutated(valid, std::ref(rng)));
         f.close();
 
-        FakeHolders h;
-        h.entries = {{"T-Online", {}}, {"Konfiguration", {}}};
         IniDocument doc = IniDocument::load(path);
-        const settings::LoadResult r = settings::load(doc, true, kToday, h);
-        if (!r.ok) {
+        const settings::LoadResult r = settings::load(doc, current, kFull);
+        if (!r.options) {
             ++failures;
             EXPECT_TRUE(r.failedKey == "Datum" || r.failedKey == "Einheiten") << r.failedKey.toStdString();
-            EXPECT_TRUE(h.events.empty()) << "round " << round;
             continue;
         }
-        for (const Setting& s : settings::table()) {
-            if (!s.holder || s.type == settings::Type::Profiles || !h.values.contains(s.holder)) continue;
-            EXPECT_TRUE(holdsItsType(s, h.values[s.holder])) << s.key << " in round " << round;
-        }
-        for (const auto& [name, p] : h.entries)
-            EXPECT_GE(p.size(), 5) << name.toStdString() << " in round " << round;
+        const Options& o = *r.options;
+        EXPECT_EQ(settings::normalised(o), o) << "round " << round;
+        EXPECT_TRUE(o.cityPlusDate.isValid()) << "round " << round;
+        for (const QString& text : o.soundFiles)
+            EXPECT_LE(text.size(), IniDocument::MaxValueLength) << "round " << round;
 
         // What was read, saved into the damaged file, reads back the same.
-        h.values["Left"] = h.values.contains("Left") ? h.values["Left"] : QVariant(0);
-        h.values["Top"] = h.values.contains("Top") ? h.values["Top"] : QVariant(0);
-        settings::save(doc, kToday, h);
+        settings::save(doc, o, kToday);
         ASSERT_TRUE(doc.save(path)) << "round " << round;
-        FakeHolders again;
-        again.entries = {{"T-Online", {}}, {"Konfiguration", {}}};
-        ASSERT_TRUE(settings::load(IniDocument::load(path), true, kToday, again).ok) << "round " << round;
-        h.values["CityPlusDate"] = kToday; // the save writes today
-        for (const auto& [holder, v] : h.values)
-            EXPECT_EQ(again.values[holder], v) << holder.toStdString() << " in round " << round;
-        EXPECT_EQ(again.entries, h.entries) << "round " << round;
+        const settings::LoadResult again = settings::load(IniDocument::load(path), current, kFull);
+        ASSERT_TRUE(again.options) << "round " << round;
+        Options expected = o;
+        expected.cityPlusDate = kToday; // the save writes today
+        EXPECT_EQ(*again.options, expected) << "round " << round;
         if (HasFailure()) return;
     }
     // Both outcomes are exercised.

@@ -1,14 +1,16 @@
 // The main window watching the simulated dial-up service.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include "dialup/DialSimCommand.h"
 #include "dialup/SimDialUpService.h"
 #include "log/LogLine.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
+#include "support/Polling.h"
 
 namespace {
 
@@ -45,8 +47,9 @@ protected:
     void soundSignals()
     {
         for (int i : {1, 4}) {
-            main->options().CbxSound[i]->setCurrentIndex(2);
-            main->options().EdtSoundFile[i]->setText(QStringLiteral("signal%1.wav").arg(i + 1));
+            FrmMainTestAccess::options(*main).soundModes[size_t(i)] = SoundMode(2);
+            FrmMainTestAccess::options(*main).soundFiles[size_t(i)] =
+                QStringLiteral("signal%1.wav").arg(i + 1);
         }
     }
     QStringList signalsPlayed() const
@@ -73,14 +76,22 @@ protected:
 TEST_F(FrmMainDialUpTest, TheEntriesAreListedWithEmptyProfilesAndADialMenu)
 {
     TFrmMain& m = start();
-    QComboBox* list = m.options().CbxConnections;
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->itemText(0), QStringLiteral("T-Online"));
-    EXPECT_EQ(list->itemText(2), QStringLiteral("Besetzt"));
-    EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(list->itemData(1).value<TConnectionProfile>(), TConnectionProfile());
-    EXPECT_TRUE(m.options().TabConnections->isEnabled());
-    EXPECT_TRUE(m.options().ChkAutomatik->isEnabled());
+    const std::vector<ConnectionEntry>& list = m.options().connections;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, QStringLiteral("T-Online"));
+    EXPECT_EQ(list[2].name, QStringLiteral("Besetzt"));
+    EXPECT_EQ(list[1].profile, TConnectionProfile());
+    TFrmOptions& d = m.optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.show();
+        EXPECT_TRUE(d.TabConnections->isEnabled());
+        EXPECT_TRUE(d.ChkAutomatik->isEnabled());
+        EXPECT_EQ(d.CbxConnections->count(), 3);
+        EXPECT_EQ(d.CbxConnections->currentIndex(), 0);
+        d.hide();
+        return int(QDialog::Rejected);
+    };
+    m.MnuKonfigurierenClick();
 
     ASSERT_NE(connectItem(), nullptr);
     EXPECT_EQ(connectItem()->text(), QStringLiteral("Verbinden"));
@@ -99,17 +110,22 @@ TEST_F(FrmMainDialUpTest, WithoutEntriesOrWithoutServiceNothingIsOffered)
     FakeDialUpService fake;
     dialUp = &fake; // an empty phone book
     TFrmMain& m = start();
-    EXPECT_EQ(m.options().CbxConnections->count(), 0);
+    EXPECT_TRUE(m.options().connections.empty());
     EXPECT_EQ(connectItem(), nullptr);
-    EXPECT_FALSE(m.options().TabConnections->isEnabled());
-    EXPECT_TRUE(m.options().ChkAutomatik->isChecked());
+    TFrmOptions& d = m.optionsDialog();
+    dialogs.onExec = [&](QDialog&) {
+        d.ensureBuilt();
+        EXPECT_FALSE(d.TabConnections->isEnabled());
+        return int(QDialog::Rejected);
+    };
+    m.MnuKonfigurierenClick();
+    EXPECT_TRUE(m.options().monitorConnections);
     main.reset();
 
     fake.phoneBook.reset(); // dial-up networking unavailable: nothing to watch
     TFrmMain& n = start();
     EXPECT_EQ(connectItem(), nullptr);
-    EXPECT_FALSE(n.options().ChkAutomatik->isChecked());
-    EXPECT_FALSE(n.options().ChkAutomatik->isEnabled());
+    EXPECT_FALSE(n.options().monitorConnections);
     fake.add(QStringLiteral("T-Online"), true);
     tick();
     tick();
@@ -201,7 +217,7 @@ TEST_F(FrmMainDialUpTest, WithMonitoringOffConnectionsAreNotLookedAt)
     ASSERT_EQ(sim({"up", "T-Online"}), 0);
     TFrmMain& m = start();
     soundSignals();
-    m.options().ChkAutomatik->setChecked(false);
+    FrmMainTestAccess::options(m).monitorConnections = false;
     const QString caption = label(m, "LblTaktomat")->text();
     for (int i = 0; i < 3; ++i)
         tick();
@@ -218,13 +234,13 @@ TEST_F(FrmMainDialUpTest, NoDiallingDuringAManualCallWhateverMonitoringSays)
     action(m, "MnuManuellStarten")->trigger();
     ASSERT_TRUE(call(m).ManualCall);
     EXPECT_FALSE(connectItem()->isEnabled());
-    // Cancel in the options reads the box back, which runs its reaction too.
-    m.options().ChkAutomatik->setChecked(false);
-    m.options().ChkAutomatik->setChecked(true);
+    // Cancel in the options reads the setting back, which runs its reaction too.
+    m.LoadSettings(false);
     EXPECT_FALSE(connectItem()->isEnabled());
     action(m, "MnuManuellStarten")->trigger();
     EXPECT_TRUE(connectItem()->isEnabled());
-    m.options().ChkAutomatik->setChecked(false);
+    FrmMainTestAccess::options(m).monitorConnections = false;
+    m.monitoringChanged(false);
     EXPECT_FALSE(connectItem()->isEnabled());
     // Without monitoring a dialled connection would go unmetered.
     action(m, "MnuManuellStarten")->trigger();
@@ -240,8 +256,8 @@ TEST_F(FrmMainDialUpTest, AFailedAttemptIsHungUpAndReportedWhenWanted)
         player.played.clear();
         TFrmMain& m = start();
         soundSignals();
-        m.options().ChkShowError->setChecked(showError);
-        m.options().ChkRedial->setChecked(false); // without redial the attempt is given up
+        FrmMainTestAccess::options(m).showDialErrors = showError;
+        FrmMainTestAccess::options(m).redial = false; // without redial the attempt is given up
         service.dial(QStringLiteral("Besetzt"), {}, {});
         tick();
         EXPECT_EQ(label(m, "LblTaktomat")->text(), QStringLiteral("Verbinde..."));
@@ -290,7 +306,7 @@ TEST_F(FrmMainDialUpTest, TheEndSignalFollowsOnlyALogin)
 TEST_F(FrmMainDialUpTest, TheWindowIsRestoredAndHiddenOnceWithTheConnection)
 {
     TFrmMain& m = start();
-    m.options().ChkAutoMaxMin->setChecked(true);
+    FrmMainTestAccess::options(m).autoMaxMin = true;
     m.show();
     m.MnuMinimierenClick();
     ASSERT_TRUE(m.mainHidden());
@@ -327,7 +343,7 @@ TEST_F(FrmMainDialUpTest, AManualCallIsNotEndedByTheMonitor)
 TEST_F(FrmMainDialUpTest, TheProgramClosesAfterTheConnectionWhenAsked)
 {
     TFrmMain& m = start();
-    m.options().ChkBeenden->setChecked(true);
+    FrmMainTestAccess::options(m).closeAfterConnection = true;
     m.show();
     ASSERT_EQ(sim({"up", "T-Online"}), 0);
     tick();
@@ -377,12 +393,9 @@ TEST_F(FrmMainDialUpTest, UnlimitedUnitFollowsTheZoneOfTheConnection)
         ASSERT_EQ(sim({"init"}), 0);
         ASSERT_EQ(sim({"up", "T-Online"}), 0);
         TFrmMain& m = start();
-        QComboBox* entries = m.options().CbxConnections;
-        const int index = entries->findText(QStringLiteral("T-Online"));
-        ASSERT_GE(index, 0);
-        TConnectionProfile p = entries->itemData(index).value<TConnectionProfile>();
-        p.TariffChoice = c.profileTariff;
-        entries->setItemData(index, QVariant::fromValue(p));
+        ConnectionEntry* e = FrmMainTestAccess::options(m).connection(QStringLiteral("T-Online"));
+        ASSERT_NE(e, nullptr);
+        e->profile.TariffChoice = c.profileTariff;
         action(m, c.menuItem)->trigger();
         ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 5));
         ASSERT_TRUE(tickUntil([&] { return label(m, "LblZeit")->text() == "00:02:00"; }, 200));
@@ -390,6 +403,90 @@ TEST_F(FrmMainDialUpTest, UnlimitedUnitFollowsTheZoneOfTheConnection)
             << label(m, "LblCountDown")->text().toStdString();
         EXPECT_EQ(label(m, "LblBetrag")->text(), QLatin1String(c.amountAfterTwoMinutes));
     }
+}
+
+// The window's own timer meets the failure, so the redial dialog opens inside
+// a tick; the user looks at it for a moment while the timer goes on.
+TEST_F(FrmMainDialUpTest, TheTickGoesOnUnderTheRedialDialog)
+{
+    TFrmMain& m = start();
+    FrmMainTestAccess::options(m).redial = true;
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    ASSERT_TRUE(call(m).Online);
+    bool onlineUnderTheDialog = true;
+    dialogs.onExec = [&](QDialog&) {
+        QEventLoop loop;
+        QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+        loop.exec();
+        onlineUnderTheDialog = call(m).Online;
+        return int(QDialog::Rejected);
+    };
+    ASSERT_EQ(sim({"fail", "T-Online", "678"}), 0);
+    ASSERT_TRUE(eventually([&] { return !dialogs.executed.empty(); }, 5s)) << "no redial dialog";
+    EXPECT_FALSE(onlineUnderTheDialog) << "the failed connection's call went on under the dialog";
+    EXPECT_FALSE(call(m).Online) << "the end of the dialog started no call again";
+    const QByteArray log = readAll(dir.filePath("taktomat.LOG"));
+    EXPECT_TRUE(log.endsWith(" T-Online\r\n")) << log.constData();
+    EXPECT_EQ(log.count("\r\n"), 2) << "one whole entry";
+}
+
+TEST_F(FrmMainDialUpTest, AnAutomaticHangUpBelongsToItsConnection)
+{
+    TFrmMain& m = start();
+    FrmMainTestAccess::options(m).redial = true;
+    ASSERT_EQ(sim({"up", "T-Online"}), 0);
+    tick();
+    tick();
+    dialogs.inputAnswers.push_back(QStringLiteral("2"));
+    action(m, "MnuAutoHang")->trigger();
+    ASSERT_TRUE(timer(m, "TmrHangUp")->isActive());
+    ASSERT_EQ(action(m, "MnuAutoHang")->text(), QStringLiteral("&Automatisch Auflegen (2)"));
+    // Dialled again at once, before any tick could see the line down.
+    dialogs.onExec = [](QDialog&) { return int(QDialog::Accepted); };
+    ASSERT_EQ(sim({"fail", "T-Online", "678"}), 0);
+    tick();
+    ASSERT_EQ(dialogs.executed.size(), 1u);
+    ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 10)) << "the redial did not come up";
+    EXPECT_FALSE(action(m, "MnuAutoHang")->isChecked());
+    EXPECT_EQ(action(m, "MnuAutoHang")->text(), QStringLiteral("&Automatisch Auflegen"));
+    EXPECT_FALSE(timer(m, "TmrHangUp")->isActive()) << "the first connection's hang-up carried over";
+}
+
+// The name query of a finished manual call is open while a connection comes up.
+TEST_F(FrmMainDialUpTest, AConnectionDuringTheNameQueryIsMeteredOnALineOfItsOwn)
+{
+    TFrmMain& m = start();
+    FrmMainTestAccess::options(m).askConnectionName = true;
+    startManualCall();
+    ASSERT_TRUE(tickUntil([&] { return call(m).Units == 2; }));
+    QString shownWhileAsking;
+    dialogs.onExec = [&](QDialog& query) {
+        EXPECT_EQ(sim({"up", "T-Online"}), 0);
+        for (int i = 0; i < 3; ++i)
+            tick();
+        shownWhileAsking = label(m, "LblTaktomat")->text();
+        query.findChild<QComboBox*>(QStringLiteral("CbxName"))->setEditText(QStringLiteral("Handy"));
+        return int(QDialog::Accepted);
+    };
+    startManualCall();
+    EXPECT_EQ(shownWhileAsking, QStringLiteral("Taktomat Pro"));
+    ASSERT_TRUE(call(m).Online) << "the connection is metered";
+    EXPECT_FALSE(call(m).ManualCall);
+    EXPECT_EQ(call(m).ConnectionName, QStringLiteral("T-Online"));
+    EXPECT_FALSE(startStopButton(m)->isEnabled()) << "the connection holds the button";
+    EXPECT_TRUE(label(m, "LblTaktomat")->palette().color(QPalette::WindowText) == QColor(Qt::red));
+    ASSERT_EQ(sim({"down", "T-Online"}), 0);
+    tick();
+    ASSERT_FALSE(call(m).Online);
+
+    const QList<QByteArray> lines = readAll(dir.filePath("taktomat.LOG")).split('\n');
+    ASSERT_EQ(lines.size(), 4) << readAll(dir.filePath("taktomat.LOG")).constData();
+    EXPECT_TRUE(lines[1].endsWith("C V   2   0,24 Handy\r")) << lines[1].constData();
+    EXPECT_TRUE(lines[2].endsWith(" T-Online\r")) << lines[2].constData();
+    EXPECT_EQ(splitLogLine(QString::fromUtf8(lines[2]).trimmed()).Datum, QStringLiteral("16.03.1999"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("taktomat.ERR")));
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "dialup/FrmRedial.h"
 #include "support/FakeDialUpService.h"
 #include "support/FrmMainFixture.h"
-#include "platform/DeferredLineEdit.h"
 
 namespace {
 
@@ -31,14 +30,28 @@ protected:
         FrmMainTest::TearDown();
     }
 
-    TFrmOptions& options() { return main->options(); }
-    TConnectionProfile profileOf(int i)
+    // Runs edit while the options dialog is open, then closes it with OK or Cancel.
+    void inOptions(const std::function<void()>& edit, bool ok)
+    {
+        dialogs.onExec = [&](QDialog& d) {
+            static_cast<TFrmOptions&>(d).ensureBuilt(); // as showing it does
+            edit();
+            return int(ok ? QDialog::Accepted : QDialog::Rejected);
+        };
+        main->MnuKonfigurierenClick();
+        dialogs.onExec = nullptr;
+    }
+    TFrmOptions& options() { return main->optionsDialog(); }
+    // The profile the dialog shows for an entry while it is open.
+    TConnectionProfile shownProfile(int i)
     {
         return options().CbxConnections->itemData(i).value<TConnectionProfile>();
     }
+    // The program's profile of an entry.
+    TConnectionProfile profileOf(int i) { return main->options().connections[size_t(i)].profile; }
     void setProfile(int i, const TConnectionProfile& p)
     {
-        options().CbxConnections->setItemData(i, QVariant::fromValue(p));
+        FrmMainTestAccess::options(*main).connections[size_t(i)].profile = p;
     }
     void choose(int entry)
     {
@@ -76,40 +89,46 @@ TEST_F(FrmMainProfilesTest, TheTabShowsAndEditsTheChosenEntrysProfile)
     QFile(dir.filePath("Privat.LOG")).open(QIODevice::WriteOnly);
     putIni("[uni regio]\r\n0=kunde\r\n1=\r\n2=2\r\n3=12\r\n4=Weg\r\n");
     TFrmMain& m = start();
-    (void)m;
     // No section: the defaults.
     EXPECT_EQ(profileOf(0), TConnectionProfile());
     EXPECT_EQ(profileOf(0).toValues(""), (QStringList{"", "", "0", "0", "(Kontextmenü)"}));
 
-    options().FormShow();
-    EXPECT_EQ(options().CbxConnections->currentIndex(), 0);
-    EXPECT_EQ(options().CbxTarif->currentText(), QStringLiteral("(Kontextmenü)"));
-    EXPECT_FALSE(options().BtnDelete->isEnabled());
-    EXPECT_FALSE(detailsEnabled());
+    const auto edit = [&] {
+        options().FormShow();
+        EXPECT_EQ(options().CbxConnections->currentIndex(), 0);
+        EXPECT_EQ(options().CbxTarif->currentText(), QStringLiteral("(Kontextmenü)"));
+        EXPECT_FALSE(options().BtnDelete->isEnabled());
+        EXPECT_FALSE(detailsEnabled());
 
-    choose(1);
-    EXPECT_EQ(options().EdtUserId->text(), QStringLiteral("kunde"));
-    EXPECT_EQ(options().CbxTarif->currentIndex(), 2);
-    EXPECT_EQ(options().EdtVorlaufZeit->text(), QStringLiteral("12"));
-    EXPECT_EQ(options().CbxLogdatei->currentIndex(), -1) << "a missing log file leaves no selection";
-    options().CbxLogdateiExit();
-    EXPECT_EQ(profileOf(1).LogFile, QStringLiteral("Weg")) << "kept until another choice";
-    options().CbxLogdatei->setCurrentIndex(options().CbxLogdatei->findText("Privat"));
-    options().CbxLogdateiExit();
-    EXPECT_EQ(profileOf(1).LogFile, QStringLiteral("Privat"));
+        choose(1);
+        EXPECT_EQ(options().EdtUserId->text(), QStringLiteral("kunde"));
+        EXPECT_EQ(options().CbxTarif->currentIndex(), 2);
+        EXPECT_EQ(options().EdtVorlaufZeit->text(), QStringLiteral("12"));
+        EXPECT_EQ(options().CbxLogdatei->currentIndex(), -1) << "a missing log file leaves no selection";
+        options().CbxLogdateiExit();
+        EXPECT_EQ(shownProfile(1).LogFile, QStringLiteral("Weg")) << "kept until another choice";
+        options().CbxLogdatei->setCurrentIndex(options().CbxLogdatei->findText("Privat"));
+        options().CbxLogdateiExit();
+        EXPECT_EQ(shownProfile(1).LogFile, QStringLiteral("Privat"));
 
-    options().EdtUserId->setText(QStringLiteral("neu"));
-    options().EdtUserIdExit();
-    options().EdtPassword->setText(QStringLiteral("geheim"));
-    options().EdtPasswordExit();
-    options().CbxTarif->setCurrentIndex(12);
-    options().CbxTarifExit();
-    options().EdtVorlaufZeit->setText(QStringLiteral("7"));
-    options().EdtVorlaufZeitExit();
+        options().EdtUserId->setText(QStringLiteral("neu"));
+        options().EdtUserIdExit();
+        options().EdtPassword->setText(QStringLiteral("geheim"));
+        options().EdtPasswordExit();
+        options().CbxTarif->setCurrentIndex(12);
+        options().CbxTarifExit();
+        options().EdtVorlaufZeit->setText(QStringLiteral("7"));
+        options().EdtVorlaufZeitExit();
+        EXPECT_EQ(profileOf(1).UserId, QStringLiteral("kunde")) << "the program's copy changes only with OK";
+    };
+    inOptions(edit, false);
+    EXPECT_EQ(profileOf(1).UserId, QStringLiteral("kunde"));
+    inOptions(edit, true);
     EXPECT_EQ(profileOf(1).UserId, QStringLiteral("neu"));
     EXPECT_EQ(profileOf(1).Password, QStringLiteral("geheim"));
     EXPECT_EQ(profileOf(1).TariffChoice, 12);
     EXPECT_EQ(profileOf(1).LeadTime, 7);
+    EXPECT_EQ(profileOf(1).LogFile, QStringLiteral("Privat"));
     EXPECT_EQ(profileOf(0), TConnectionProfile()) << "the other entries keep theirs";
     // Found whatever the letter case.
     EXPECT_EQ(m.findProfile(QStringLiteral("UNI REGIO"))->UserId, QStringLiteral("neu"));
@@ -118,24 +137,32 @@ TEST_F(FrmMainProfilesTest, TheTabShowsAndEditsTheChosenEntrysProfile)
 TEST_F(FrmMainProfilesTest, ProgramsAreAddedDescribedAndRemoved)
 {
     start();
-    options().FormShow();
-    dialogs.fileAnswers = {QStringLiteral("/usr/bin/xterm"), QStringLiteral("/usr/bin/xclock")};
-    options().BtnAddClick();
-    options().BtnAddClick();
-    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
-    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Programm wählen"));
-    ASSERT_EQ(options().LbxPrograms->count(), 2);
-    EXPECT_EQ(options().LbxPrograms->currentRow(), 1) << "the new program is selected";
-    EXPECT_TRUE(options().BtnDelete->isEnabled());
-    EXPECT_TRUE(detailsEnabled());
-    EXPECT_TRUE(options().RadDial->isChecked());
-    EXPECT_TRUE(options().RadWindowNormal->isChecked());
+    inOptions(
+        [&] {
+            options().FormShow();
+            dialogs.fileAnswers = {QStringLiteral("/usr/bin/xterm"), QStringLiteral("/usr/bin/xclock")};
+            options().BtnAddClick();
+            options().BtnAddClick();
+            ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+            EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Programm wählen"));
+            ASSERT_EQ(options().LbxPrograms->count(), 2);
+            EXPECT_EQ(options().LbxPrograms->currentRow(), 1) << "the new program is selected";
+            EXPECT_TRUE(options().BtnDelete->isEnabled());
+            EXPECT_TRUE(detailsEnabled());
+            EXPECT_TRUE(options().RadDial->isChecked());
+            EXPECT_TRUE(options().RadWindowNormal->isChecked());
 
-    options().RadConnected->click();
-    options().RadWindowMax->click();
-    options().ChkCloseApps->click();
-    options().EdtParameter->setText(QStringLiteral("-geometry \"1 2\""));
-    options().EdtParameterExit();
+            options().RadConnected->click();
+            options().RadWindowMax->click();
+            options().ChkCloseApps->click();
+            options().EdtParameter->setText(QStringLiteral("-geometry \"1 2\""));
+            options().EdtParameterExit();
+            options().LbxPrograms->setCurrentRow(0);
+            EXPECT_TRUE(options().RadDial->isChecked());
+            EXPECT_FALSE(options().ChkCloseApps->isChecked());
+            EXPECT_TRUE(options().EdtParameter->text().isEmpty());
+        },
+        true);
     EXPECT_EQ(profileOf(0).Programs[1],
               (TCompanionProgram{"/usr/bin/xclock", 1, 2, true, "-geometry \"1 2\""}));
     EXPECT_EQ(profileOf(0).Programs[0], (TCompanionProgram{"/usr/bin/xterm", 0, 0, false, ""}));
@@ -143,26 +170,30 @@ TEST_F(FrmMainProfilesTest, ProgramsAreAddedDescribedAndRemoved)
               (QStringList{"/usr/bin/xterm", "0", "0", "0", "", "/usr/bin/xclock", "1", "2", "1",
                            "-geometry \"1 2\""}));
 
-    options().LbxPrograms->setCurrentRow(0);
-    EXPECT_TRUE(options().RadDial->isChecked());
-    EXPECT_FALSE(options().ChkCloseApps->isChecked());
-    EXPECT_TRUE(options().EdtParameter->text().isEmpty());
+    inOptions(
+        [&] {
+            // Removing the last program selects the one before it; removing the
+            // only one leaves nothing to describe.
+            options().FormShow();
+            options().LbxPrograms->setCurrentRow(1);
+            options().BtnDeleteClick();
+            EXPECT_EQ(options().LbxPrograms->count(), 1);
+            EXPECT_EQ(options().LbxPrograms->currentRow(), 0);
+            options().BtnDeleteClick();
+            EXPECT_EQ(options().LbxPrograms->count(), 0);
+            EXPECT_FALSE(options().BtnDelete->isEnabled());
+            EXPECT_FALSE(detailsEnabled());
 
-    // Removing the last program selects the one before it; removing the only one
-    // leaves nothing to describe.
-    options().LbxPrograms->setCurrentRow(1);
-    options().BtnDeleteClick();
-    EXPECT_EQ(options().LbxPrograms->count(), 1);
-    EXPECT_EQ(options().LbxPrograms->currentRow(), 0);
-    options().BtnDeleteClick();
-    EXPECT_EQ(options().LbxPrograms->count(), 0);
+            choose(1);
+            EXPECT_FALSE(options().BtnDelete->isEnabled());
+            EXPECT_FALSE(detailsEnabled());
+            options().BtnDeleteClick(); // nothing selected: nothing happens
+            dialogs.fileAnswers.clear();
+            options().BtnAddClick(); // cancelled
+        },
+        true);
     EXPECT_TRUE(profileOf(0).Programs.empty());
-    EXPECT_FALSE(options().BtnDelete->isEnabled());
-    EXPECT_FALSE(detailsEnabled());
-    options().BtnDeleteClick(); // nothing selected: nothing happens
-    dialogs.fileAnswers.clear();
-    options().BtnAddClick(); // cancelled
-    EXPECT_TRUE(profileOf(0).Programs.empty());
+    EXPECT_TRUE(profileOf(1).Programs.empty());
 }
 
 TEST_F(FrmMainProfilesTest, AnEntryIsDialledWithItsProfilesLogin)
@@ -215,7 +246,7 @@ TEST_F(FrmMainProfilesTest, TheStartSwitchDialsAKnownEntryOnly)
     start(at(1999, 3, 16, 10), {QStringLiteral("/V:Arcor")});
     EXPECT_TRUE(service.dials.empty());
     // A later redial has no entry to dial either.
-    main->options().ChkRedial->setChecked(true);
+    FrmMainTestAccess::options(*main).redial = true;
     dialogs.onExec = [](QDialog&) { return int(QDialog::Accepted); };
     failBusy();
     tick();
@@ -271,7 +302,7 @@ TEST_F(FrmMainProfilesTest, ProgramsStartWithTheConnectionAndCloseWithItsEnd)
                   {folder + "/nachher", 1, 2, true, ""},
                   {folder + "/bleibt", 0, 0, false, ""}};
     setProfile(2, p); // "Besetzt"
-    main->options().ChkRedial->setChecked(true);
+    FrmMainTestAccess::options(*main).redial = true;
     int redials = 0;
     dialogs.onExec = [&](QDialog& d) {
         auto& redial = dynamic_cast<TFrmRedial&>(d);
@@ -289,8 +320,8 @@ TEST_F(FrmMainProfilesTest, ProgramsStartWithTheConnectionAndCloseWithItsEnd)
     EXPECT_EQ(launcher.started[0].mode, ShellLauncher::WindowMode::Minimized);
     EXPECT_EQ(launcher.started[1].program, folder + "/bleibt");
     // Minimised asks for the window's state; normal asks for nothing.
-    EXPECT_EQ(programWindows.requests,
-              (std::vector<FakeProgramWindows::Request>{{launcher.started[0].pid, ShellLauncher::WindowMode::Minimized}}));
+    EXPECT_EQ(programWindows.requests, (std::vector<FakeProgramWindows::Request>{
+                                           {launcher.started[0].pid, ShellLauncher::WindowMode::Minimized}}));
 
     // Busy: redial at once; the programs stay; dialled again.
     failBusy();

@@ -103,7 +103,7 @@ TEST_F(FrmMainTest, AManualCallAsksForItsNameWhenTicked)
 {
     // "/I:" chooses other settings; the history stays in the program's own file.
     TFrmMain& m = start(at(1999, 3, 16, 10), {QStringLiteral("/I:andere")});
-    m.options().ChkRequestName->setChecked(true);
+    FrmMainTestAccess::options(m).askConnectionName = true;
     dialogs.onExec = [](QDialog& shown) {
         if (shown.objectName() != QLatin1String("FrmQryName")) return int(QDialog::Rejected);
         shown.findChild<QComboBox*>(QStringLiteral("CbxName"))->setEditText(QStringLiteral("Oma"));
@@ -127,7 +127,7 @@ TEST_F(FrmMainTest, AManualCallAsksForItsNameWhenTicked)
     startManualCall();
     EXPECT_EQ(dialogs.executed.size(), 2u);
     EXPECT_TRUE(readAll(dir.filePath("taktomat.LOG")).endsWith(" 0,12\r\n"));
-    m.options().ChkRequestName->setChecked(false);
+    FrmMainTestAccess::options(m).askConnectionName = false;
     startManualCall();
     tick();
     startManualCall();
@@ -140,7 +140,7 @@ TEST_F(FrmMainTest, ACallOfADialUpConnectionIsNeverAskedForItsName)
     service.phoneBook = QStringList{QStringLiteral("T-Online")};
     dialUp = &service;
     TFrmMain& m = start();
-    m.options().ChkRequestName->setChecked(true);
+    FrmMainTestAccess::options(m).askConnectionName = true;
     service.add(QStringLiteral("T-Online"), true);
     ASSERT_TRUE(tickUntil([&] { return call(m).Online; }, 10)) << "the connection started no call";
     tick();

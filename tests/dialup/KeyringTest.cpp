@@ -36,16 +36,13 @@ protected:
         f.write(text);
     }
     QString scrambled() const { return profile::scramblePassword(kPassword, profile::DefaultScrambleKey); }
-    TConnectionProfile profileOf(int i)
-    {
-        return main->options().CbxConnections->itemData(i).value<TConnectionProfile>();
-    }
+    TConnectionProfile profileOf(int i) { return main->options().connections[size_t(i)].profile; }
     QString dialledPassword()
     {
         action(*main, "ConnectMenuItem")->menu()->actions().first()->trigger();
         return service.dials.empty() ? QStringLiteral("<nicht gewählt>") : service.dials.back().password;
     }
-    bool lineShown() const { return !main->options().LblPasswordStore->isHidden(); }
+    bool lineShown() const { return FrmMainTestAccess::passwordInFile(*main); }
 
     FakeDialUpService service;
     // The real keyring in place of the fixture's fake one.
@@ -74,9 +71,7 @@ TEST_F(KeyringTest, ThePasswordMovesIntoTheKeyring)
     EXPECT_EQ(dialledPassword(), kPassword);
 
     // A password taken away is gone from the keyring too.
-    TConnectionProfile p = profileOf(0);
-    p.Password.clear();
-    main->options().CbxConnections->setItemData(0, QVariant::fromValue(p));
+    FrmMainTestAccess::options(*main).connections[0].profile.Password.clear();
     main.reset(); // saves at the end
     EXPECT_EQ(KeychainSecretStore().read(QStringLiteral("T-Online")), std::nullopt);
     start();
@@ -93,12 +88,14 @@ TEST_F(KeyringTest, WithoutAKeyringTheFileHoldsTheScrambledForm)
     // The user opens the options: the dial-up page says where the password
     // goes, and OK saves the one typed.
     dialogs.onExec = [&](QDialog&) {
-        EXPECT_TRUE(lineShown());
-        EXPECT_EQ(main->options().LblPasswordStore->text(),
+        TFrmOptions& d = main->optionsDialog();
+        d.ensureBuilt();
+        EXPECT_FALSE(d.LblPasswordStore->isHidden());
+        EXPECT_EQ(d.LblPasswordStore->text(),
                   QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert."));
-        TConnectionProfile p = profileOf(0);
+        TConnectionProfile p = d.CbxConnections->itemData(0).value<TConnectionProfile>();
         p.Password = kPassword;
-        main->options().CbxConnections->setItemData(0, QVariant::fromValue(p));
+        d.CbxConnections->setItemData(0, QVariant::fromValue(p));
         return int(QDialog::Accepted);
     };
     action(*main, "MnuKonfigurieren")->trigger();

@@ -9,7 +9,6 @@
 #include "config/IniFile.h"
 #include "log/FrmNewFile.h"
 #include "log/LogLine.h"
-#include "platform/DeferredLineEdit.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -37,10 +36,7 @@ QStringList logMenuItems(const TFrmMain& m)
 
 QStringList choiceList(const TFrmMain& m)
 {
-    QStringList items;
-    for (int i = 0; i < m.options().CbxLogdatei->count(); ++i)
-        items << m.options().CbxLogdatei->itemText(i);
-    return items;
+    return QStringList{profile::MenuChoice} + FrmMainTestAccess::logFileChoices(m);
 }
 
 const QByteArray kHeader = QByteArray(LogHeader) + "\r\n";
@@ -283,7 +279,7 @@ TEST_F(FrmMainTest, FailedRecoveryKeepsTheInterimFile)
 TEST_F(FrmMainTest, TheLogViewerOpensFramedOnTheActiveLog)
 {
     TFrmMain& m = start();
-    m.options().EdtGridHeight->setText("25");
+    FrmMainTestAccess::options(m).gridHeight = "25";
     call(m).CityPlusUsed = 10;
     action(m, "MnuCityPlus")->setChecked(true);
     struct Seen

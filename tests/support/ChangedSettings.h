@@ -1,55 +1,48 @@
 #pragma once
 
-#include <map>
-
 #include <QDate>
 #include <QString>
-#include <QVariant>
 
-// A valid value other than the default for every holder of the settings table,
-// by holder name, so a key read into or written from the wrong holder shows.
-// The date is today's, which is what a save writes.
-inline std::map<QString, QVariant> changedSettings(const QDate& today)
+#include "config/Options.h"
+
+// A valid value other than the default for every setting, so a key read into
+// or written from the wrong member shows. The date is today's, which is what a
+// save writes; the dial-up entries are the caller's.
+inline Options changedOptions(const QDate& today)
 {
-    return {
-        {"Left", 12},
-        {"Top", -40},
-        {"MnuCityWeekend", true},
-        {"MnuCityPlus", true},
-        {"MnuBuendelung", true},
-        {"CityPlusUsed", 123},
-        {"CityPlusDate", today},
-        {"Zone", QStringLiteral("01901/2/3/5")},
-        {"RadDarstellung", 2},
-        {"ChkImmerVorne", false},
-        {"ChkMinimiert", true},
-        {"ChkWindowDisplay", false},
-        {"RadTitleLong", true},
-        {"ChkRequestName", true},
-        {"EdtWarnZeit", QStringLiteral("9")},
-        {"EdtSoundTime", QStringLiteral("12,34")},
-        {"EdtSoundDM", QStringLiteral("02:03:04")},
-        {"EdtSound", QStringLiteral("/home/u/Klänge/eins.wav")},
-        {"EdtSound2", QStringLiteral("/z/zwei.wav")},
-        {"EdtSound3", QStringLiteral("/z/drei.wav")},
-        {"EdtSound4", QStringLiteral("/z/vier.wav")},
-        {"EdtSound5", QStringLiteral("/z/fünf.wav")},
-        {"EdtAnalyzer", QStringLiteral("/opt/auswertix/AUSWERTIX.EXE")},
-        {"ChkAutomatik", false},
-        {"CbxSound1", 2},
-        {"CbxSound2", 0},
-        {"CbxSound3", 1},
-        {"CbxSound4", 2},
-        {"CbxSound5", 1},
-        {"ChkAutoMaxMin", true},
-        {"ChkBeenden", true},
-        {"ChkAusblenden", true},
-        {"EdtGridHeight", QStringLiteral("17")},
-        {"EdtCPTag", QStringLiteral("31")},
-        {"EdtCPEinheiten", QStringLiteral("800")},
-        {"ChkRedial", true},
-        {"EdtRedial", QStringLiteral("120")},
-        {"ChkShowError", false},
-        {"RadAnalog", false},
-    };
+    Options o;
+    o.windowLeft = 12;
+    o.windowTop = -40;
+    o.zone = tzWU91;
+    o.cityWeekend = true;
+    o.cityPlus = true;
+    o.bundling = true;
+    o.cityPlusUsed = 123;
+    o.cityPlusDate = today;
+    o.cityPlusStartDay = QStringLiteral("31");
+    o.cityPlusUnits = QStringLiteral("800");
+    o.chartMode = 2;
+    o.stayOnTop = false;
+    o.startMinimized = true;
+    o.hideStartStop = true;
+    o.askConnectionName = true;
+    o.titleBarDisplay = false;
+    o.longTitleFormat = true;
+    o.analogLine = false;
+    o.analyzerPath = QStringLiteral("/opt/auswertix/AUSWERTIX.EXE");
+    o.gridHeight = QStringLiteral("17");
+    o.soundModes = {SoundMode::File, SoundMode::Silent, SoundMode::Beep, SoundMode::File, SoundMode::Beep};
+    o.soundFiles = {QStringLiteral("/home/u/Klänge/eins.wav"), QStringLiteral("/z/zwei.wav"),
+                    QStringLiteral("/z/drei.wav"), QStringLiteral("/z/vier.wav"),
+                    QStringLiteral("/z/fünf.wav")};
+    o.warnSeconds = QStringLiteral("9");
+    o.warnAmount = QStringLiteral("12,34");
+    o.warnOnlineTime = QStringLiteral("02:03:04");
+    o.monitorConnections = false;
+    o.autoMaxMin = true;
+    o.closeAfterConnection = true;
+    o.redial = true;
+    o.redialInterval = QStringLiteral("120");
+    o.showDialErrors = false;
+    return o;
 }

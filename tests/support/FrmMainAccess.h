@@ -8,7 +8,6 @@
 #include <QToolButton>
 
 #include "app/FrmMain.h"
-#include "config/SettingsBinder.h"
 #include "shell/TrayIcon.h"
 
 // What tests and benchmarks reach of the main window: its controls by object
@@ -16,9 +15,14 @@
 // the window keeps to itself.
 struct FrmMainTestAccess
 {
-    static TCallState& call(TFrmMain& m) { return m.Call; }
+    static TCallState& call(TFrmMain& m) { return m.m_meter.record(); }
     static int cityPlusQuota(const TFrmMain& m) { return m.CityPlusQuota; }
-    static QStringList unresolvedSettings(TFrmMain& m) { return m.settingsHolders().unresolved(); }
+    // The live settings, to change as the options dialog's OK would.
+    static Options& options(TFrmMain& m) { return m.m_options; }
+    // The log files the options offer a profile, after the popup menu's choice.
+    static QStringList logFileChoices(const TFrmMain& m) { return m.m_logFileChoices; }
+    // Whether the options say that passwords are kept in the settings file.
+    static bool passwordInFile(const TFrmMain& m) { return m.m_passwordInFile; }
 };
 
 inline TCallState& call(TFrmMain& m)

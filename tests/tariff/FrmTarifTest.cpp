@@ -193,9 +193,15 @@ protected:
 
 TEST_F(FrmTarifTest, RepresentationIsReadAndSetByNameAndAccessor)
 {
+    // Before the window is made, the accessor keeps the value for it.
+    EXPECT_EQ(form.darstellung(), 0);
+    form.setDarstellung(1);
+    EXPECT_EQ(form.darstellung(), 1);
+    form.ensureBuilt();
     auto* rad = form.findChild<QWidget*>(QStringLiteral("RadDarstellung"));
     ASSERT_NE(rad, nullptr);
-    EXPECT_EQ(form.darstellung(), 0);
+    EXPECT_EQ(rad->property("itemIndex").toInt(), 1);
+    form.setDarstellung(0);
     EXPECT_EQ(rad->property("itemIndex").toInt(), 0);
 
     ASSERT_TRUE(rad->setProperty("itemIndex", 2));
@@ -211,8 +217,8 @@ TEST_F(FrmTarifTest, RepresentationIsReadAndSetByNameAndAccessor)
 
 TEST_F(FrmTarifTest, ControlsAsDesigned)
 {
-    // The box titles are set for the first showing.
-    EXPECT_TRUE(group("RadTarif")->title().isEmpty());
+    // Nothing is made before the first showing.
+    EXPECT_TRUE(form.findChildren<QWidget*>().isEmpty());
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tarifübersicht"));
     EXPECT_EQ(form.size(), QSize(527, 376));
@@ -358,6 +364,7 @@ TEST_F(FrmTarifTest, ShowTakesOverTheMenuAndTheDay)
         {"T-Online shows City Call", QDate(1999, 3, 16), tzTOnline, false, tzCity, Werktag},
         {"no zone checked keeps the zone", QDate(1999, 3, 16), std::nullopt, true, tzCity, Werktag},
     };
+    form.ensureBuilt();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form.hide();
