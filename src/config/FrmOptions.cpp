@@ -65,11 +65,7 @@ public:
     }
 };
 
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using forms::named;
 
 QLineEdit* digits(QWidget* parent, const char* name, const QString& pattern)
 {
@@ -94,9 +90,10 @@ QFrame* panel(QWidget* parent, const char* name)
     return p;
 }
 
+// The page layouts read best with the text first.
 QLabel* label(const QString& text, QWidget* parent)
 {
-    return new QLabel(text, parent);
+    return forms::label(parent, text);
 }
 
 QToolButton* flatButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint)
@@ -747,10 +744,14 @@ void TFrmOptions::BtnSoundClick(Signal signal)
     if (!chosen.isEmpty()) field->setText(chosen);
 }
 
+QString TFrmOptions::chooseProgram(const QString& initial)
+{
+    return Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, initial);
+}
+
 void TFrmOptions::BtnAnalyzerClick()
 {
-    const QString chosen =
-        Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, EdtAnalyzer->text());
+    const QString chosen = chooseProgram(EdtAnalyzer->text());
     if (!chosen.isEmpty()) EdtAnalyzer->setText(chosen);
 }
 

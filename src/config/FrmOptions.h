@@ -181,6 +181,8 @@ private:
     void buildSoundTab();
     void buildConnectionsTab();
     void openLink(const QString& target);
+    // The file dialog for a program (the analyzer, a companion); empty when cancelled.
+    QString chooseProgram(const QString& initial);
     bool checkRange(QLineEdit* field, int max);
     void connectConnectionsTab();
     TConnectionProfile selectedProfile() const;
