@@ -177,10 +177,10 @@ private:
 
     // --- state ---
     Options m_options;
-    CallMeter m_meter;
-    const TCallState& Call = m_meter.call();
-    CallDisplay m_drawn; // what the labels show now
-    int m_tickDepth = 0; // ticks in progress: more than one under a modal window
+    CallMeter m_meter;                       // the call: its record, its tariff, its steps
+    const TCallState& Call = m_meter.call(); // read here, changed through the meter
+    CallDisplay m_drawn;                     // what the labels show now
+    int m_tickDepth = 0;                     // ticks in progress: more than one under a modal window
     QString IniFileName;
     QString StartDialName;
     int LastDialIndex = 0;

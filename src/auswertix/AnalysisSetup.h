@@ -12,6 +12,7 @@ struct AnalysisSetup
     QString iniPath;   // the program's settings file
     QString activeLog; // the log file the program writes when started without "/L:"
     bool settingsFound = false;
+    QString settingsFailedKey; // the key that made the settings file unreadable, if one did
     PricingSettings pricing;
 };
 
@@ -23,7 +24,9 @@ AnalysisSetup analysisSetup(const QString& iniPath = QString());
 // CityPlus, CityWeekend, line type, channel bundling, CityPlus units and the
 // start day of a billing month as the settings file holds them; the program's
 // defaults for what it lacks.
-PricingSettings readPricingSettings(const QString& iniPath);
+// A file the program could not read gives the defaults, and failedKey (when
+// given) names the key that could not be read.
+PricingSettings readPricingSettings(const QString& iniPath, QString* failedKey = nullptr);
 
-// The sentence the window shows about these settings.
-QString pricingSettingsText(const PricingSettings& s);
+// The sentences the window shows about these settings.
+QString pricingSettingsText(const AnalysisSetup& setup);

@@ -136,6 +136,8 @@ bool saveBarChartSvg(const QString& path, const BarChartData& data, const QSize&
     svg.setFileName(path);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
+    // 96 dots an inch are CSS pixels: browsers and drawing programs open it at the size asked for.
+    svg.setResolution(96);
     svg.setTitle(data.title);
     svg.setDescription(QStringLiteral("Auswertix"));
     QPainter p;

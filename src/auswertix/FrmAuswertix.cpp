@@ -263,11 +263,7 @@ void TFrmAuswertix::buildForm()
     ChkWasCityWeekend->setChecked(m_setup.pricing.cityWeekend);
     ChkWasBuendelung->setChecked(m_setup.pricing.bundling);
     (m_setup.pricing.analog ? RadWasAnalog : RadWasISDN)->setChecked(true);
-    LblEinstellungen->setText(
-        pricingSettingsText(m_setup.pricing) +
-        (m_setup.settingsFound
-             ? QString()
-             : QStringLiteral(" (Keine Einstellungsdatei gefunden: die Vorgaben des Programms.)")));
+    LblEinstellungen->setText(pricingSettingsText(m_setup));
 
     connect(CbxLogdatei, &QComboBox::activated, this, &TFrmAuswertix::CbxLogdateiChange);
     connect(BtnDatei, &QPushButton::clicked, this, &TFrmAuswertix::BtnDateiClick);

@@ -112,6 +112,10 @@ int runScriptMode(const AuswertixArguments& args, QIODevice& out, QIODevice& err
         return ExitOk;
     }
     const AnalysisSetup setup = analysisSetup(args.iniPath);
+    if (!setup.settingsFailedKey.isEmpty())
+        write(err, QStringLiteral("Die Einstellungsdatei \"%1\" ist beim Schlüssel \"%2\" nicht lesbar; es "
+                                  "gelten die Vorgaben des Programms.\n")
+                       .arg(setup.iniPath, setup.settingsFailedKey));
     const QString path = args.file.isEmpty() ? setup.activeLog : args.file;
     const std::optional<CallLog> read = readCallLogFile(path);
     if (!read) {

@@ -40,12 +40,6 @@
 
 namespace {
 
-// Linux programs carry no extension, so the program dialog lists every file.
-const QString kProgramTitle = QStringLiteral("Programm wählen");
-const QString kProgramFilter = QStringLiteral("Programme (*)");
-const QString kSoundTitle = QStringLiteral("Sounddatei auswählen");
-const QString kSoundFilter = QStringLiteral("Sounddateien (*.wav)");
-
 // The browser tried when the desktop cannot open a link itself.
 const QString kSecondBrowser = QStringLiteral("x-www-browser");
 
@@ -65,11 +59,8 @@ public:
     }
 };
 
-template <typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using forms::label;
+using forms::named;
 
 QLineEdit* digits(QWidget* parent, const char* name, const QString& pattern)
 {
@@ -92,11 +83,6 @@ QFrame* panel(QWidget* parent, const char* name)
     p->setFrameShape(QFrame::StyledPanel);
     p->setFrameShadow(QFrame::Raised);
     return p;
-}
-
-QLabel* label(const QString& text, QWidget* parent)
-{
-    return new QLabel(text, parent);
 }
 
 QToolButton* flatButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const QString& hint)
@@ -208,45 +194,45 @@ void TFrmOptions::buildInfoTab()
 
     auto* v = tight(new QVBoxLayout(TabInfo));
     auto* head = new QHBoxLayout;
-    auto* icon = named(label(QString(), TabInfo), "ImgIcon");
+    auto* icon = named(label(TabInfo, QString()), "ImgIcon");
     icon->setPixmap(pictures::pixmap(QStringLiteral(":/taktomat.xpm")));
     head->addWidget(icon);
-    auto* title = named(label(QStringLiteral("Taktomat Pro"), TabInfo), "LblTitle");
+    auto* title = named(label(TabInfo, QStringLiteral("Taktomat Pro")), "LblTitle");
     title->setFont(bigFont(font(), 26, true));
     head->addWidget(title);
     head->addStretch();
     v->addLayout(head);
-    v->addWidget(named(label(QStringLiteral("Version 7.00"), TabInfo), "LblVersion"));
-    auto* about = label(QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
-                                       "Tarifen der Deutschen Telekom von 1998 und 1999."),
-                        TabInfo);
+    v->addWidget(named(label(TabInfo, QStringLiteral("Version 7.00")), "LblVersion"));
+    auto* about =
+        label(TabInfo, QStringLiteral("Gebührenzähler für Telefonate und DFÜ-Netzwerk-Verbindungen nach den "
+                                      "Tarifen der Deutschen Telekom von 1998 und 1999."));
     about->setWordWrap(true);
     v->addWidget(about);
 
     // The links lead to the program's own help texts: it names no person and
     // no firm, so there is no address to write to or to visit.
     v->addSpacing(8);
-    v->addWidget(label(QStringLiteral("Hilfe und häufige Fragen:"), TabInfo));
+    v->addWidget(label(TabInfo, QStringLiteral("Hilfe und häufige Fragen:")));
     v->addWidget(EdtWWW);
     v->addWidget(EdtWWW2);
 
     auto* analyzer = panel(TabInfo, "PnlAuswertix");
     auto* a = tight(new QGridLayout(analyzer));
-    auto* name = label(QStringLiteral("Auswertix"), analyzer);
+    auto* name = label(analyzer, QStringLiteral("Auswertix"));
     name->setFont(bigFont(font(), 22, true));
     QPalette red = name->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     name->setPalette(red);
-    auto* analyzerIcon = label(QString(), analyzer);
+    auto* analyzerIcon = label(analyzer, QString());
     analyzerIcon->setPixmap(QPixmap(QStringLiteral(":/taktomat-auswertix.png"))
                                 .scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     a->addWidget(analyzerIcon, 0, 0);
     a->addWidget(name, 0, 1);
     auto* analyzerText =
-        label(QStringLiteral("Das Auswertungsprogramm für die Logdateien, taktomat-auswertix, liegt dem "
+        label(analyzer,
+              QStringLiteral("Das Auswertungsprogramm für die Logdateien, taktomat-auswertix, liegt dem "
                              "Programm bei: Summen, Diagramme, Nachrechnen der Tarife. „Auswertix starten“ "
-                             "öffnet es; ein anderes tragen Sie auf der Seite „Allgemein“ ein."),
-              analyzer);
+                             "öffnet es; ein anderes tragen Sie auf der Seite „Allgemein“ ein."));
     analyzerText->setWordWrap(true);
     a->addWidget(analyzerText, 1, 0, 1, 2);
     a->setColumnStretch(1, 1);
@@ -312,35 +298,35 @@ void TFrmOptions::buildCommonTab()
 
     auto* p = tight(new QVBoxLayout(cp));
     auto* period = new QHBoxLayout;
-    period->addWidget(label(QStringLiteral("CityPlus-Zeitraum ab"), cp));
+    period->addWidget(label(cp, QStringLiteral("CityPlus-Zeitraum ab")));
     period->addWidget(EdtCPTag);
-    period->addWidget(label(QStringLiteral(". jedes Monats."), cp));
+    period->addWidget(label(cp, QStringLiteral(". jedes Monats.")));
     period->addStretch();
     auto* units = new QHBoxLayout;
     units->addWidget(EdtCPEinheiten);
-    units->addWidget(label(QStringLiteral("CityPlus-Einheiten verwenden."), cp));
+    units->addWidget(label(cp, QStringLiteral("CityPlus-Einheiten verwenden.")));
     units->addStretch();
     p->addLayout(period);
     p->addLayout(units);
     v->addWidget(cp);
 
     auto* i = tight(new QGridLayout(isdn));
-    i->addWidget(label(QStringLiteral("Anschlußart (wichtig für 10Plus-Rabatt):"), isdn), 0, 0, 1, 3);
+    i->addWidget(label(isdn, QStringLiteral("Anschlußart (wichtig für 10Plus-Rabatt):")), 0, 0, 1, 3);
     i->addWidget(RadAnalog, 1, 0);
     i->addWidget(RadISDN, 1, 1);
     i->setColumnStretch(2, 1);
     v->addWidget(isdn);
 
     auto* a = tight(new QGridLayout(analyzer));
-    a->addWidget(label(QStringLiteral("Pfad zum Auswertix:"), analyzer), 0, 0, 1, 2);
+    a->addWidget(label(analyzer, QStringLiteral("Pfad zum Auswertix:")), 0, 0, 1, 2);
     a->addWidget(EdtAnalyzer, 1, 0);
     a->addWidget(BtnAnalyzer, 1, 1);
     v->addWidget(analyzer);
 
     auto* g = tight(new QGridLayout(grid));
-    g->addWidget(label(QStringLiteral("Zeilenhöhe Logdateitabelle:"), grid), 0, 0);
+    g->addWidget(label(grid, QStringLiteral("Zeilenhöhe Logdateitabelle:")), 0, 0);
     g->addWidget(EdtGridHeight, 0, 1);
-    g->addWidget(label(QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)"), grid), 1, 0, 1, 3);
+    g->addWidget(label(grid, QStringLiteral("(nur für fehlerhafte Grafiktreiber festlegen)")), 1, 0, 1, 3);
     g->setColumnStretch(2, 1);
     v->addWidget(grid);
     v->addStretch();
@@ -405,9 +391,9 @@ void TFrmOptions::buildSoundTab()
         auto* g = tight(new QGridLayout(p));
         g->setVerticalSpacing(3);
         auto* caption = new QHBoxLayout;
-        if (!r.caption.isEmpty()) caption->addWidget(label(r.caption, p));
+        if (!r.caption.isEmpty()) caption->addWidget(label(p, r.caption));
         if (r.threshold) caption->addWidget(r.threshold);
-        if (!r.after.isEmpty()) caption->addWidget(label(r.after, p));
+        if (!r.after.isEmpty()) caption->addWidget(label(p, r.after));
         caption->addStretch();
         g->addLayout(caption, 0, 0, 1, 4);
         g->addWidget(CbxSound[i], 1, 0, 1, 3);
@@ -438,7 +424,7 @@ void TFrmOptions::buildConnectionsTab()
     EdtVorlaufZeit->setFixedWidth(26);
     CbxLogdatei = named(new QComboBox(entry), "CbxLogdatei");
     LblPasswordStore =
-        named(label(QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert."), entry),
+        named(label(entry, QStringLiteral("Das Passwort wird in der Einstellungsdatei gespeichert.")),
               "LblPasswordStore");
 
     auto* programs = panel(TabConnections, "PnlPrograms");
@@ -446,9 +432,9 @@ void TFrmOptions::buildConnectionsTab()
     LbxPrograms->setMinimumHeight(30);
     BtnAdd = named(new QPushButton(QStringLiteral("Hinzufügen"), programs), "BtnAdd");
     BtnDelete = named(new QPushButton(QStringLiteral("Entfernen"), programs), "BtnDelete");
-    LblZeitpunkt = named(label(QStringLiteral("Start:"), programs), "LblZeitpunkt");
-    LblWindow = named(label(QStringLiteral("Fenster:"), programs), "LblWindow");
-    LblParameter = named(label(QStringLiteral("Kommandozeilenparameter:"), programs), "LblParameter");
+    LblZeitpunkt = named(label(programs, QStringLiteral("Start:")), "LblZeitpunkt");
+    LblWindow = named(label(programs, QStringLiteral("Fenster:")), "LblWindow");
+    LblParameter = named(label(programs, QStringLiteral("Kommandozeilenparameter:")), "LblParameter");
     EdtParameter = named(new QLineEdit(programs), "EdtParameter");
     ChkCloseApps = named(new QCheckBox(QStringLiteral("Programm bei Verbindungsende schließen"), programs),
                          "ChkCloseApps");
@@ -456,7 +442,7 @@ void TFrmOptions::buildConnectionsTab()
     auto* moments = new QWidget(programs);
     RadDial = named(new QRadioButton(QStringLiteral("beim Wählen"), moments), "RadDial");
     RadConnected = named(new QRadioButton(QStringLiteral("nach erfolgter"), moments), "RadConnected");
-    LblRadConnected = named(label(QStringLiteral("Anmeldung"), moments), "LblRadConnected");
+    LblRadConnected = named(label(moments, QStringLiteral("Anmeldung")), "LblRadConnected");
     auto* modes = new QWidget(programs);
     RadWindowNormal = named(new QRadioButton(QStringLiteral("normal"), modes), "RadWindowNormal");
     RadWindowMin = named(new QRadioButton(QStringLiteral("minimiert"), modes), "RadWindowMin");
@@ -493,7 +479,7 @@ void TFrmOptions::buildConnectionsTab()
     e->setContentsMargins(4, 3, 4, 3);
     e->setVerticalSpacing(1);
     const auto caption = [this](const QString& text, QWidget* parent) {
-        QLabel* l = label(text, parent);
+        QLabel* l = label(parent, text);
         m_monitoringControls << l;
         return l;
     };
@@ -533,7 +519,7 @@ void TFrmOptions::buildConnectionsTab()
         w->addWidget(r);
     w->addStretch();
     auto* head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("Programme starten:"), programs), 1);
+    head->addWidget(label(programs, QStringLiteral("Programme starten:")), 1);
     head->addWidget(BtnAdd);
     head->addWidget(BtnDelete);
     p->addLayout(head, 0, 0, 1, 2);
@@ -750,10 +736,14 @@ void TFrmOptions::BtnSoundClick(Signal signal)
     if (!chosen.isEmpty()) field->setText(chosen);
 }
 
+QString TFrmOptions::chooseProgram(const QString& initial)
+{
+    return Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, initial);
+}
+
 void TFrmOptions::BtnAnalyzerClick()
 {
-    const QString chosen =
-        Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, EdtAnalyzer->text());
+    const QString chosen = chooseProgram(EdtAnalyzer->text());
     if (!chosen.isEmpty()) EdtAnalyzer->setText(chosen);
 }
 

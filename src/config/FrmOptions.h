@@ -174,6 +174,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The file dialogs' titles and filters. Linux programs carry no extension,
+    // so the program dialog lists every file.
+    static inline const QString kProgramTitle = QStringLiteral("Programm wählen");
+    static inline const QString kProgramFilter = QStringLiteral("Programme (*)");
+    static inline const QString kSoundTitle = QStringLiteral("Sounddatei auswählen");
+    static inline const QString kSoundFilter = QStringLiteral("Sounddateien (*.wav)");
+
     void fill();
     void react(const settings::Setting& row);
     void buildInfoTab();
@@ -181,6 +188,8 @@ private:
     void buildSoundTab();
     void buildConnectionsTab();
     void openLink(const QString& target);
+    // The file dialog for a program (the analyzer, a companion); empty when cancelled.
+    QString chooseProgram(const QString& initial);
     bool checkRange(QLineEdit* field, int max);
     void connectConnectionsTab();
     TConnectionProfile selectedProfile() const;

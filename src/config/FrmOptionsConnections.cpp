@@ -11,14 +11,7 @@
 #include <QRadioButton>
 
 #include "config/ConnectionProfile.h"
-#include "platform/Dialogs.h"
 #include "platform/Formats.h"
-
-namespace {
-// Linux programs carry no extension, so the program dialog lists every file.
-const QString kProgramTitle = QStringLiteral("Programm wählen");
-const QString kProgramFilter = QStringLiteral("Programme (*)");
-} // namespace
 
 void TFrmOptions::connectConnectionsTab()
 {
@@ -134,7 +127,7 @@ void TFrmOptions::LbxProgramsClick()
 
 void TFrmOptions::BtnAddClick()
 {
-    const QString path = Dialogs::instance().openFile(this, kProgramTitle, kProgramFilter, QString());
+    const QString path = chooseProgram(QString());
     if (path.isEmpty()) return;
     editSelectedProfile([&](TConnectionProfile& p) { p.Programs.push_back({path, 0, 0, false, QString()}); });
     CbxConnectionsChange();

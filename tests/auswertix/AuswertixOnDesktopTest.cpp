@@ -78,15 +78,6 @@ protected:
         return program->xdotool({QStringLiteral("key"), keys});
     }
 
-    void screenshot(XWindowId window, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("TAKTOMAT_SCREENSHOT_DIR");
-        if (folder.isEmpty()) return;
-        const XWindowId frame = desktop->topLevelAncestor(window);
-        const QImage shot = grabScreen(*desktop, desktop->geometryOnRoot(frame ? frame : window));
-        EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name)))) << name;
-    }
-
     qint64 m_pid = 0;
 };
 
@@ -105,7 +96,7 @@ TEST_F(AuswertixOnDesktop, StartedFromTheMenuDrawsTheChartAndSavesACsv)
     }
     const XWindowId window = startFromMenu();
     ASSERT_NE(window, 0u) << "no window \"" << kTitle.toStdString() << "\"";
-    screenshot(window, "auswertix-summen.png");
+    screenshot(*desktop, window, "auswertix-summen.png");
 
     // The chart page: navy bars on white, a good part of the page.
     ASSERT_TRUE(keys(window, QStringLiteral("alt+i")));
@@ -122,7 +113,7 @@ TEST_F(AuswertixOnDesktop, StartedFromTheMenuDrawsTheChartAndSavesACsv)
         },
         10s))
         << navy << " navy samples";
-    screenshot(window, "auswertix-diagramm.png");
+    screenshot(*desktop, window, "auswertix-diagramm.png");
 
     // The CSV of the totals, under the name the save dialog offers.
     const QString csv = QDir(program->folder()).filePath("taktomat.csv");

@@ -119,3 +119,14 @@ TEST_F(ScriptCommandTest, ExitCodes)
     EXPECT_TRUE(help.out.startsWith("Aufruf: taktomat-auswertix"));
     EXPECT_TRUE(help.out.contains("Rückgabewert"));
 }
+
+TEST_F(ScriptCommandTest, AnUnreadableSettingsFileGivesTheDefaultsAndIsSaidSo)
+{
+    // The program would not start on this file; the analysis prices with its defaults.
+    writeFile(dir.filePath("taktomat.INI"), "[CityPlus]\r\nDatum=kaputt\r\nStartTag=15\r\n");
+    const ScriptRun r = runAuswertix(dir.path(), {"--csv", "--nach", "abrechnung"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains("\n01.03.1999-31.03.1999;3;")) << r.out.constData();
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("beim Schlüssel \"Datum\" nicht lesbar")))
+        << r.err.constData();
+}
