@@ -4,11 +4,11 @@
 
 #include <QDate>
 
-#include "app/CallCharges.h"
-#include "app/CallState.h"
 #include "auswertix/Totals.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
+#include "tariff/CallCharges.h"
+#include "tariff/CallState.h"
 #include "tariff/TariffDecision.h"
 
 namespace {
