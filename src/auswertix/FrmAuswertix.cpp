@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -612,30 +611,6 @@ void TFrmAuswertix::BtnDruckenClick()
                             TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
     const TextTable table = currentTable();
     const BarChartData chart = TabAuswertung->currentIndex() <= 1 ? chartData() : BarChartData{};
-    Dialogs& dialogs = Dialogs::instance();
-    PrintSpooler& spooler = PrintSpooler::instance();
-    const QString printer = spooler.defaultPrinter();
-    if (printer.isEmpty()) {
-        if (!dialogs.confirm(this, QStringLiteral("Es ist kein Drucker eingerichtet.\n"
-                                                  "Soll der Ausdruck als PDF-Datei gespeichert werden?")))
-            return;
-        const QString path = dialogs.saveFile(this, QStringLiteral("Ausdruck als PDF-Datei speichern"),
-                                              QStringLiteral("PDF-Dateien (*.pdf)"),
-                                              m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"));
-        if (path.isEmpty()) return;
-        if (!printToPdf(path, heading, table, chart))
-            dialogs.message(this, Dialogs::Icon::Error,
-                            QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
-        return;
-    }
-    QTemporaryDir spool;
-    const QString file = spool.filePath(kJobName + QStringLiteral(".pdf"));
-    if (!spool.isValid() || !printToPdf(file, heading, table, chart)) {
-        dialogs.message(this, Dialogs::Icon::Error,
-                        QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
-        return;
-    }
-    if (const std::optional<QString> refused = spooler.submit(printer, file, kJobName))
-        dialogs.message(this, Dialogs::Icon::Error,
-                        QStringLiteral("Der Druckauftrag wurde vom Drucksystem abgelehnt:\n") + *refused);
+    printOrSaveAsPdf(this, kJobName, m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"),
+                     [&](const QString& path) { return printToPdf(path, heading, table, chart); });
 }
