@@ -479,7 +479,8 @@ TextTable TFrmAuswertix::currentTable() const
 {
     switch (TabAuswertung->currentIndex()) {
     case 2:
-        return m_differencesText;
+        // Also the entries that cannot be priced again, listed apart in the window.
+        return repricingTable(m_repricing ? *m_repricing : RepricingResult{});
     case 3:
         return m_whatIfText;
     default:

@@ -186,7 +186,8 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
         if (months.enter(c.julianDay)) cityPlusUsed = 0;
         const std::optional<TTariffZone> zone = zoneOfLetter(c.zone);
         if (!zone) {
-            result.notRepriced.push_back({c.line, c.julianDay, c.login, notRepriceableReason(c.zone)});
+            result.notRepriced.push_back(
+                {c.line, c.julianDay, c.login, c.units, c.cents, notRepriceableReason(c.zone)});
             continue;
         }
         ++result.checked;

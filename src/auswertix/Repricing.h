@@ -69,6 +69,8 @@ struct NotRepriced
     int line = 0;
     int32_t julianDay = 0;
     int32_t login = 0;
+    int loggedUnits = 0;
+    int64_t loggedCents = 0;
     QString reason;
 };
 

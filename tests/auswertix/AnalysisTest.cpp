@@ -244,6 +244,12 @@ TEST(RepricingTest, PricesAsTheMeterDoes)
     EXPECT_EQ(csvText(differencesTable(r), CsvTarget::Stream),
               QByteArray("Zeile;Datum;Login;GE;GE nachgerechnet;DM;DM nachgerechnet\n"
                          "6;17.03.1999;10:00:00;45;47;5,34;5,41\n"));
+    // The window's file has both lists in line order.
+    EXPECT_EQ(csvText(repricingTable(r), CsvTarget::File),
+              QByteArray("\xEF\xBB\xBF"
+                         "Zeile;Datum;Login;GE;GE nachgerechnet;DM;DM nachgerechnet;Grund\r\n"
+                         "5;17.03.1999;10:00:00;8;;0,97;;Servicenummer: welche, steht nicht im Protokoll\r\n"
+                         "6;17.03.1999;10:00:00;45;47;5,34;5,41;\r\n"));
 }
 
 TEST(RepricingTest, CityPlusAllowanceRunsPerBillingMonth)

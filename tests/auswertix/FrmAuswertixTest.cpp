@@ -139,6 +139,20 @@ TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("GE nachgerechnet"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("15.03.1999"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Servicenummer"))) << printed.toStdString();
+
+    // Its CSV holds the entry that cannot be priced again too, after the one before it.
+    const QString repriced = dir.filePath("nachrechnen.csv");
+    dialogs.saveAnswers = {repriced};
+    child<QPushButton>(w, "BtnCsv")->click();
+    QFile r(repriced);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = r.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').constData();
+    EXPECT_TRUE(lines[0].endsWith(";DM nachgerechnet;Grund\r"));
+    EXPECT_TRUE(lines[1].startsWith("3;15.03.1999;10:00:00;45;")) << lines[1].constData();
+    EXPECT_TRUE(lines[1].endsWith(";\r")) << lines[1].constData();
+    EXPECT_EQ(lines[2], QByteArray("5;16.03.1999;10:00:00;8;;0,97;;Servicenummer: welche, steht nicht im Protokoll\r"));
 }
 
 TEST_F(FrmAuswertixTest, AFileThatCannotBeReadIsSaidSo)
