@@ -1,10 +1,14 @@
 #include "FrmAuswertix.h"
 
+#include <numeric>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -561,28 +565,47 @@ bool printToPdf(const QString& path, const QString& heading, const TextTable& ta
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     printer.setDocName(kJobName);
     printer.setCreator(QStringLiteral("Taktomat Pro"));
-    QPainter p;
-    if (!p.begin(&printer)) return false;
-    const QRect page = printer.pageLayout()
-                           .paintRectPixels(printer.resolution())
-                           .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(9);
-    p.setFont(font);
-    const int line = p.fontMetrics().height() * 5 / 4;
-    const int columns = std::max<int>(int(table.header.size()), 1);
-    const int width = page.width() / columns;
-    int y = 0;
     QFont bold = font;
     bold.setBold(true);
+    // Each column as wide as its widest text, the room left shared out. A table
+    // too wide for the page turns it sideways; what is still too wide is
+    // narrowed in proportion.
+    const QFontMetrics normal(font, &printer), strong(bold, &printer);
+    const int line = normal.height() * 5 / 4;
+    std::vector<int> widths(std::max<size_t>(size_t(table.header.size()), 1), 0);
+    const auto measure = [&](const QStringList& cells, const QFontMetrics& metrics) {
+        for (size_t c = 0; c < widths.size() && c < size_t(cells.size()); ++c)
+            widths[c] = std::max(widths[c], metrics.horizontalAdvance(cells[qsizetype(c)]) + line / 2);
+    };
+    measure(table.header, strong);
+    for (const QStringList& r : table.rows)
+        measure(r, normal);
+    const int wanted = std::accumulate(widths.begin(), widths.end(), 0);
+    const auto pageRect = [&printer] {
+        const QRect r = printer.pageLayout().paintRectPixels(printer.resolution());
+        return r.translated(-r.topLeft());
+    };
+    if (wanted > pageRect().width()) printer.setPageOrientation(QPageLayout::Landscape);
+    const QRect page = pageRect();
+    for (int& w : widths)
+        w = wanted > page.width() ? int(int64_t(w) * page.width() / wanted)
+                                  : w + (page.width() - wanted) / int(widths.size());
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    int y = 0;
     p.setFont(bold);
     p.drawText(QRect(0, y, page.width(), line), Qt::AlignLeft, heading);
     y += 2 * line;
     const auto row = [&](const QStringList& cells) {
-        for (int c = 0; c < int(cells.size()); ++c)
-            p.drawText(QRect(c * width, y, width - line / 2, line),
-                       (c > 0 && isFigure(cells[c]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                       cells[c]);
+        int x = 0;
+        for (size_t c = 0; c < widths.size() && c < size_t(cells.size()); ++c) {
+            const QString& cell = cells[qsizetype(c)];
+            p.drawText(QRect(x, y, widths[c] - line / 2, line),
+                       (c > 0 && isFigure(cell) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cell);
+            x += widths[c];
+        }
         y += line;
         if (y + line > page.height()) {
             printer.newPage();

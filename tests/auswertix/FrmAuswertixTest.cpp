@@ -131,6 +131,8 @@ TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
     child<QPushButton>(w, "BtnDrucken")->click();
     ASSERT_EQ(printers.jobs.size(), 1u);
     EXPECT_EQ(printers.jobs[0].printer, QStringLiteral("Drucker"));
+    // Too wide for a portrait page, with the reasons: it turns sideways.
+    EXPECT_TRUE(printers.jobs[0].pdf.contains("/MediaBox [0 0 842.000000 595.000000]"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
     text.write(printers.jobs[0].pdf);
