@@ -26,8 +26,9 @@ QStringList totalsRow(const TotalsRow& r, bool withAverage)
 
 QStringList differenceRow(const Difference& d)
 {
-    return {QString::number(d.line),  recordDate(d.julianDay), recordTime(d.login),
-            QString::number(d.loggedUnits), QString::number(d.units), centsText(d.loggedCents),
+    return {QString::number(d.line),  recordDate(d.julianDay),
+            recordTime(d.login),      QString::number(d.loggedUnits),
+            QString::number(d.units), centsText(d.loggedCents),
             centsText(d.cents)};
 }
 
@@ -125,10 +126,14 @@ TextTable repricingTable(const RepricingResult& result)
         if (n == result.notRepriced.end() || (d != result.differences.end() && d->line < n->line)) {
             t.rows << (differenceRow(*d++) << QString());
         } else {
-            t.rows << QStringList{QString::number(n->line),        recordDate(n->julianDay),
-                                  recordTime(n->login),            QString::number(n->loggedUnits),
-                                  QString(),                       centsText(n->loggedCents),
-                                  QString(),                       n->reason};
+            t.rows << QStringList{QString::number(n->line),
+                                  recordDate(n->julianDay),
+                                  recordTime(n->login),
+                                  QString::number(n->loggedUnits),
+                                  QString(),
+                                  centsText(n->loggedCents),
+                                  QString(),
+                                  n->reason};
             ++n;
         }
     }

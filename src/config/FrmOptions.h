@@ -24,8 +24,9 @@ class QTabWidget;
 class QToolButton;
 
 // "Info/Optionen": created once at start-up and kept, but built only when it is
-// first shown. It edits a copy of the settings (edit()). It knows nothing of the main window: what must change
-// there at once, while the dialog is open, is announced by signals.
+// first shown. It edits a copy of the settings (edit()). It knows nothing of
+// the main window: what must change there at once, while the dialog is open,
+// is announced by signals.
 class TFrmOptions : public QDialog
 {
     Q_OBJECT

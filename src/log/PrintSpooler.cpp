@@ -64,7 +64,8 @@ void printOrSaveAsPdf(QWidget* parent, const QString& jobName, const QString& su
     const QString file = spool.filePath(jobName + QStringLiteral(".pdf"));
     if (!spool.isValid() || !write(file)) {
         wait.restore();
-        dialogs.message(parent, Dialogs::Icon::Error, QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
+        dialogs.message(parent, Dialogs::Icon::Error,
+                        QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
         return;
     }
     const std::optional<QString> refused = spooler.submit(printer, file, jobName);

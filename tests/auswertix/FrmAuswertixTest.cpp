@@ -154,7 +154,8 @@ TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
     EXPECT_TRUE(lines[0].endsWith(";DM nachgerechnet;Grund\r"));
     EXPECT_TRUE(lines[1].startsWith("3;15.03.1999;10:00:00;45;")) << lines[1].constData();
     EXPECT_TRUE(lines[1].endsWith(";\r")) << lines[1].constData();
-    EXPECT_EQ(lines[2], QByteArray("5;16.03.1999;10:00:00;8;;0,97;;Servicenummer: welche, steht nicht im Protokoll\r"));
+    EXPECT_EQ(lines[2],
+              QByteArray("5;16.03.1999;10:00:00;8;;0,97;;Servicenummer: welche, steht nicht im Protokoll\r"));
 }
 
 TEST_F(FrmAuswertixTest, AFileThatCannotBeReadIsSaidSo)
