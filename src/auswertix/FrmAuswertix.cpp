@@ -272,7 +272,7 @@ void TFrmAuswertix::buildForm()
     connect(BtnDatei, &QPushButton::clicked, this, &TFrmAuswertix::BtnDateiClick);
     connect(CbxNach, &QComboBox::currentIndexChanged, this, &TFrmAuswertix::updateTotals);
     for (QLineEdit* e : {EdtVon, EdtBis})
-        connect(e, &QLineEdit::editingFinished, this, &TFrmAuswertix::updateTotals);
+        connect(e, &QLineEdit::editingFinished, this, &TFrmAuswertix::RangeChange);
     connect(CbxWasZone, &QComboBox::currentIndexChanged, this, &TFrmAuswertix::updateWhatIf);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ChkWasCityPlus, ChkWasCityWeekend,
                                                                       ChkWasBuendelung, RadWasAnalog})
@@ -361,17 +361,34 @@ void TFrmAuswertix::analysisDone()
         LblStatus->setText(status + QLatin1Char('.'));
     }
     updateTotals();
+    reprice();
+}
+
+void TFrmAuswertix::RangeChange()
+{
+    updateTotals();
+    reprice();
+}
+
+void TFrmAuswertix::reprice()
+{
+    const std::optional<DayRange> range = dayRange();
+    if (!range) return; // the totals have said why
+    m_repricing.reset();
     updateRepricing();
     updateWhatIf();
-    if (!m_analysis->readable) return;
+    if (!m_analysis || !m_analysis->readable) return;
     const std::shared_ptr<Analysis> analysis = m_analysis;
     const PricingSettings pricing = m_setup.pricing;
-    const int generation = m_generation;
+    // Only the answer to the last question counts.
+    const int question = ++m_repricingQuestion;
     runBeside<std::shared_ptr<RepricingResult>>(
         QStringLiteral("Verbindungen werden nachgerechnet..."), false,
-        [analysis, pricing] { return std::make_shared<RepricingResult>(repriceLog(analysis->log, pricing)); },
-        [this, generation](std::shared_ptr<RepricingResult> r) {
-            if (generation != m_generation) return;
+        [analysis, pricing, range = *range] {
+            return std::make_shared<RepricingResult>(repriceLog(analysis->log, pricing, range));
+        },
+        [this, question](std::shared_ptr<RepricingResult> r) {
+            if (question != m_repricingQuestion) return;
             m_repricing = std::move(r);
             updateRepricing();
         });
@@ -466,12 +483,14 @@ void TFrmAuswertix::updateWhatIf()
     w.settings.cityWeekend = ChkWasCityWeekend->isChecked();
     w.settings.bundling = ChkWasBuendelung->isChecked();
     w.settings.analog = RadWasAnalog->isChecked();
+    const std::optional<DayRange> range = dayRange();
+    if (!range) return;
     const std::shared_ptr<Analysis> analysis = m_analysis;
     // Only the answer to the last question counts.
     const int question = ++m_whatIfQuestion;
     runBeside<WhatIfTable>(
         QStringLiteral("Verbindungen werden neu berechnet..."), false,
-        [analysis, w] { return whatIfTotals(analysis->log, w); },
+        [analysis, w, range = *range] { return whatIfTotals(analysis->log, w, range); },
         [this, question](WhatIfTable t) {
             if (question != m_whatIfQuestion) return;
             m_whatIfText = whatIfTable(t);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -94,6 +95,16 @@ TEST_F(FrmAuswertixTest, ShowsTotalsRepricingAndDamagedLines)
         << column(whatIf, 3).join(' ').toStdString();
     EXPECT_EQ(column(whatIf, 3), (QStringList{"0,97", "1,93", "2,90"}));
     EXPECT_EQ(column(whatIf, 2), (QStringList{"3,11", "6,31", "9,42"}));
+
+    // A range from the 16th on leaves out the differing entry of the 15th.
+    auto* from = child<QLineEdit>(w, "EdtVon");
+    from->setText(QStringLiteral("16.03.1999"));
+    emit from->editingFinished();
+    ASSERT_TRUE(eventually([&] { return !w.busy(); }));
+    EXPECT_EQ(differences->rowCount(), 0);
+    EXPECT_EQ(column(child<QTableWidget>(w, "GridNichtNachrechenbar"), 0), QStringList{"5"});
+    EXPECT_EQ(column(whatIf, 0), (QStringList{"15.03.1999-14.04.1999", "Summe"}));
+    EXPECT_EQ(column(whatIf, 3), (QStringList{"0,24", "0,24"}));
 }
 
 TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
