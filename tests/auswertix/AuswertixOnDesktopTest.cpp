@@ -1,5 +1,5 @@
 // The log analysis on a real desktop: started from the meter's popup menu on
-// the active log, the chart drawn, the table saved as CSV.
+// the active log, the chart drawn, the table saved as CSV, the printer question shown.
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -85,7 +85,10 @@ protected:
 
 TEST_F(AuswertixOnDesktop, StartedFromTheMenuDrawsTheChartAndSavesACsv)
 {
-    startProgram();
+    RunningProgram::Setup setup;
+    // No print server: "Drucken" asks whether to print into a file.
+    setup.environment = {{QStringLiteral("CUPS_SERVER"), QStringLiteral("/nonexistent/cups.sock")}};
+    startProgram(setup);
     {
         QFile log(QDir(program->folder()).filePath("taktomat.LOG"));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
@@ -139,6 +142,22 @@ TEST_F(AuswertixOnDesktop, StartedFromTheMenuDrawsTheChartAndSavesACsv)
                                  "15.12.1998-14.01.1999;"))
         << bytes.left(200).constData();
     EXPECT_TRUE(bytes.contains("\r\nSumme;23;")) << bytes.constData();
+
+    // The question over the open window shows on the screen; "Nein" by Escape closes it.
+    const QImage screenBefore = grabWholeScreen(*desktop);
+    ASSERT_TRUE(keys(window, QStringLiteral("alt+r")));
+    XWindowId question = 0;
+    ASSERT_TRUE(eventually(
+        [&] {
+            for (const XWindowId w : desktop->stacking())
+                if (desktop->title(w) == QStringLiteral("Auswertix") && desktop->isViewable(w)) question = w;
+            return question != 0;
+        },
+        10s));
+    EXPECT_TRUE(paintedOnScreen(*desktop, question, screenBefore)) << "the printer question does not show";
+    screenshot(*desktop, question, "auswertix-drucken.png");
+    ASSERT_TRUE(keys(question, QStringLiteral("Escape")));
+    EXPECT_TRUE(eventually([&] { return !desktop->isViewable(question); }, 5s));
 }
 
 } // namespace e2e

@@ -12,6 +12,7 @@
 
 #include "support/Polling.h"
 #include "e2e/RunningProgram.h"
+#include "e2e/ScreenGrab.h"
 #include "e2e/X11Desktop.h"
 
 // Readable failure messages for geometry.
@@ -77,14 +78,21 @@ protected:
 
     // After "&Drucken" in the viewer of a program without a print server: says
     // "Ja" to printing into a file, takes the file the dialog offers and reads
-    // what was printed. Empty when it did not come so far.
-    QString printedToPdfFile()
+    // what was printed. Empty when it did not come so far. Both windows must
+    // show on the screen, which screenBefore holds from before "&Drucken".
+    QString printedToPdfFile(const QImage& screenBefore)
     {
         using namespace std::chrono_literals;
         const XWindowId question = waitForWindow(QStringLiteral("Taktomat Pro"));
-        if (!question || !program->pressReturn(question)) return {};
+        if (!question) return {};
+        // The box opens over another window of the program; it must show on the screen.
+        EXPECT_TRUE(paintedOnScreen(*desktop, question, screenBefore))
+            << "the printer question does not show";
+        if (!program->pressReturn(question)) return {};
         const XWindowId save = waitForWindow(QStringLiteral("Ausdruck als PDF-Datei speichern"));
-        if (!save || !program->pressReturn(save)) return {};
+        if (!save) return {};
+        EXPECT_TRUE(paintedOnScreen(*desktop, save, screenBefore)) << "the save dialog does not show";
+        if (!program->pressReturn(save)) return {};
         const QString pdf = QDir(program->folder()).filePath(QStringLiteral("Logdatei.pdf"));
         // Read once pdftotext finds a whole document in it.
         QString text;

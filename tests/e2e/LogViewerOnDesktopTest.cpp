@@ -96,8 +96,9 @@ TEST_F(LogViewerOnDesktop, OpensFromTheMenuOnAFewHundredEntries)
     }
 
     // What the button selected, as the printout shows it: the 48 March entries.
+    const QImage screenBefore = grabWholeScreen(*desktop);
     ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("alt+d")}));
-    const QString printed = printedToPdfFile();
+    const QString printed = printedToPdfFile(screenBefore);
     EXPECT_TRUE(printed.contains(QStringLiteral("Logdatei vom 01.03.99 bis 16.03.99"))) << qPrintable(printed);
     EXPECT_TRUE(printed.contains(QStringLiteral("Gesamt (48 Einträge):"))) << qPrintable(printed);
     EXPECT_FALSE(printed.contains(QStringLiteral("28.02.1999"))) << qPrintable(printed);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QThread>
 
+#include "support/Polling.h"
+
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,6 +53,36 @@ QImage grabWindow(X11Desktop& desktop, XWindowId window)
     return toImage(
         XGetImage(desktop.display(), window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap),
         QSize(a.width, a.height));
+}
+
+QImage grabWholeScreen(X11Desktop& desktop)
+{
+    return grabScreen(desktop, desktop.geometryOnRoot(desktop.root()));
+}
+
+bool paintedOnScreen(X11Desktop& desktop, XWindowId window, const QImage& screenBefore)
+{
+    return eventually(
+        [&] {
+            if (!desktop.isViewable(window)) return false;
+            const QRect area = desktop.geometryOnRoot(window);
+            const QImage shot = grabScreen(desktop, area);
+            const QImage before = screenBefore.copy(area);
+            if (shot.isNull() || before.size() != shot.size()) return false;
+            // A window that never paints leaves what was there (its background
+            // is none) or shows black where the server fills it. A dialog's own
+            // drawing changes a good part of its area: text, icons, buttons.
+            qsizetype black = 0, changed = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QRgb p = shot.pixel(x, y);
+                    if (qGray(p) < 16) ++black;
+                    if (p != before.pixel(x, y)) ++changed;
+                }
+            const qsizetype all = qsizetype(shot.width()) * shot.height();
+            return black < all / 2 && changed > all / 20;
+        },
+        5s, 100ms);
 }
 
 void screenshot(X11Desktop& desktop, XWindowId window, const char* name)

@@ -97,8 +97,9 @@ TEST_F(WindowsOnDesktop, OneClickOnARowIsWhatTheViewerSumsAndPrints)
     ASSERT_TRUE(program->click(viewer, QPoint(60, 100)));
     // "&Drucken" by the mouse too: a key let go in the grid would mend the
     // summary on its way.
+    const QImage screenBefore = grabWholeScreen(*desktop);
     ASSERT_TRUE(program->click(viewer, kDruckenButton));
-    const QString printed = printedToPdfFile();
+    const QString printed = printedToPdfFile(screenBefore);
     EXPECT_TRUE(printed.contains(QStringLiteral("Gesamt (1 Einträge):"))) << qPrintable(printed);
     EXPECT_EQ(printed.count(QStringLiteral("Provider")), 1) << qPrintable(printed);
     EXPECT_TRUE(program->terminate()) << qPrintable(program->output());
