@@ -2,10 +2,11 @@
 # Time from SIGTERM to the end of the process, idle and during a call, in the
 # session of the report: the options opened once, every signal set to a sound
 # file, the title-bar display on. Whole-process measurement on a desktop of its
-# own; prints one line per round. For our own use, not run in CI.
-#   bench/termination_time.sh [BINARY] [ROUNDS]
+# own; prints one line per round.
+#   bench/termination_time.sh [BUILD-FOLDER or BINARY] [ROUNDS]
 set -eu
-BIN=${1:-$(dirname "$0")/../build/release/src/taktomat}
+BIN=${1:-$(dirname "$0")/../build/release}
+[ -d "$BIN" ] && BIN=$BIN/src/taktomat
 ROUNDS=${2:-5}
 source "$(dirname "$0")/../scripts/desktop.sh"
 start_desktop

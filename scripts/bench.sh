@@ -61,6 +61,7 @@ for script in bench/*.sh; do
     case "$name" in
       startup_memory.sh) args=(--runs 1 --settle-ms 200) ;;
       call_cpu.sh) args=(2 1) ;; # two seconds of each program, one run
+      termination_time.sh) args=(1) ;; # one round idle, one in a call
       *)
         fail "$name: scripts/bench.sh does not say how to run it briefly"
         continue
