@@ -175,6 +175,25 @@ bool explains(const CallRecord& c, TTariffZone zone, const PricingSettings& s, i
     return false;
 }
 
+// The log keeps the online time modulo 24 hours, so a call of a day or more
+// shows fewer hours than its units need: whole days are added while the
+// re-priced units do not pass the logged ones. Gives the CityPlus count after
+// the call when some number of days explains the entry.
+std::optional<int> explainsWithDays(CallRecord c, TTariffZone zone, const PricingSettings& s,
+                                    int cityPlusUsed)
+{
+    constexpr int32_t kDay = 86400;
+    for (int days = 1; days <= 366; ++days) {
+        c.seconds += kDay;
+        int used = cityPlusUsed;
+        const CallPrice p = priceCall(c, zone, s, used);
+        if ((p.units == c.units && p.cents == c.cents) || explains(c, zone, s, cityPlusUsed)) return used;
+        // The corners of the seconds move a count by a unit at most.
+        if (p.units > c.units + 1) break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
@@ -192,8 +211,14 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
         ++result.checked;
         const int usedBefore = cityPlusUsed;
         const CallPrice p = priceCall(c, *zone, settings, cityPlusUsed);
-        if ((p.units != c.units || p.cents != c.cents) && !explains(c, *zone, settings, usedBefore))
-            result.differences.push_back({c.line, c.julianDay, c.login, c.units, p.units, c.cents, p.cents});
+        if ((p.units == c.units && p.cents == c.cents) || explains(c, *zone, settings, usedBefore)) continue;
+        if (p.units < c.units) {
+            if (const std::optional<int> used = explainsWithDays(c, *zone, settings, usedBefore)) {
+                cityPlusUsed = *used;
+                continue;
+            }
+        }
+        result.differences.push_back({c.line, c.julianDay, c.login, c.units, p.units, c.cents, p.cents});
     }
     return result;
 }
