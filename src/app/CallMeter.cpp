@@ -1,9 +1,9 @@
 #include "CallMeter.h"
 
-#include "app/CallCharges.h"
 #include "log/LogFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Formats.h"
+#include "tariff/CallCharges.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <QDate>
 
-#include "app/CallCharges.h"
-#include "app/CallState.h"
 #include "auswertix/Totals.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
+#include "tariff/CallCharges.h"
+#include "tariff/CallState.h"
 #include "tariff/TariffDecision.h"
 
 namespace {
@@ -196,7 +196,7 @@ std::optional<int> explainsWithDays(CallRecord c, TTariffZone zone, const Pricin
 
 } // namespace
 
-RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
+RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, const DayRange& range)
 {
     RepricingResult result;
     BillingMonths months(settings.startDay);
@@ -204,8 +204,15 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
     for (const CallRecord& c : log.calls) {
         if (months.enter(c.julianDay)) cityPlusUsed = 0;
         const std::optional<TTariffZone> zone = zoneOfLetter(c.zone);
+        const bool inRange = range.contains(c.julianDay);
+        if (!inRange) {
+            // Only its CityPlus units matter; the logged ones are the best guess.
+            if (zone && settings.cityPlus) priceCall(c, *zone, settings, cityPlusUsed);
+            continue;
+        }
         if (!zone) {
-            result.notRepriced.push_back({c.line, c.julianDay, c.login, notRepriceableReason(c.zone)});
+            result.notRepriced.push_back(
+                {c.line, c.julianDay, c.login, c.units, c.cents, notRepriceableReason(c.zone)});
             continue;
         }
         ++result.checked;
@@ -223,22 +230,27 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
     return result;
 }
 
-WhatIfTable whatIfTotals(const CallLog& log, const WhatIf& whatIf)
+WhatIfTable whatIfTotals(const CallLog& log, const WhatIf& whatIf, const DayRange& range)
 {
     WhatIfTable table;
     table.sum.key = QStringLiteral("Summe");
     BillingMonths months(whatIf.settings.startDay);
     int cityPlusUsed = 0;
+    QString key;
     for (const CallRecord& c : log.calls) {
         if (months.enter(c.julianDay)) {
             cityPlusUsed = 0;
             const BillingPeriod& p = months.period();
-            const QString key = p.first.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
-                                p.last.toString(QStringLiteral("dd.MM.yyyy"));
-            if (table.rows.empty() || table.rows.back().key != key) table.rows.push_back({key});
+            key = p.first.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
+                  p.last.toString(QStringLiteral("dd.MM.yyyy"));
         }
-        WhatIfRow& row = table.rows.back();
         const std::optional<TTariffZone> zone = whatIf.zone ? whatIf.zone : zoneOfLetter(c.zone);
+        if (!range.contains(c.julianDay)) {
+            if (zone && whatIf.settings.cityPlus) priceCall(c, *zone, whatIf.settings, cityPlusUsed);
+            continue;
+        }
+        if (table.rows.empty() || table.rows.back().key != key) table.rows.push_back({key});
+        WhatIfRow& row = table.rows.back();
         int64_t cents = c.cents;
         int notPriced = 1;
         if (zone) {

@@ -6,7 +6,7 @@
 
 #include <QHash>
 
-#include "app/StartupRules.h"
+#include "tariff/BillingPeriod.h"
 
 namespace {
 
