@@ -200,14 +200,20 @@ QStringView LogTable::field(int row, int column, FieldBuffer& buffer) const
     return logField(buffer.line, column);
 }
 
-std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row)
+std::optional<EntryFigures> quickEntryFigures(QByteArrayView asciiRow)
 {
     EntryFigures f;
+    if (!quickFields(asciiRow, &f.seconds, &f.units, &f.cost)) return std::nullopt;
+    return f;
+}
+
+std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row)
+{
     // The fields as the writer writes them, read straight from the bytes.
-    if (const std::optional<QByteArrayView> bytes = table.asciiRow(row);
-        bytes && quickFields(*bytes, &f.seconds, &f.units, &f.cost))
-        return f;
+    if (const std::optional<QByteArrayView> bytes = table.asciiRow(row))
+        if (const std::optional<EntryFigures> quick = quickEntryFigures(*bytes)) return *quick;
     // Anything else is for the general parsers to decide.
+    EntryFigures f;
     LogTable::FieldBuffer buffer;
     const QStringView dauer = table.field(row, FieldDauer, buffer);
     const std::optional<int> seconds = fmt::parseTimeSeconds(dauer);

@@ -94,6 +94,9 @@ struct EntryFigures
 
 // The first of the three cells that does not convert stops it.
 std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row);
+// The same read straight from the bytes of a row (LogTable::asciiRow) of the
+// writer's form; nullopt where the general parsers of entryFigures must decide.
+std::optional<EntryFigures> quickEntryFigures(QByteArrayView asciiRow);
 
 // Totals over a block of entry rows.
 struct LogTotals
