@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 #include <QByteArray>
@@ -72,6 +73,73 @@ TEST(CallLogTest, ReadsMixedEncodingsAndNamesDamagedLines)
     EXPECT_EQ(log.damaged[0].line, 4);
     EXPECT_EQ(log.damaged[1].line, 5);
     EXPECT_FALSE(log.damaged[1].reason.isEmpty());
+}
+
+// Amounts in whole pfennigs as the viewer's summary reads them, rounded half
+// away from zero, whether the writer's form is read straight or by the general
+// parser (a sign, an exponent); what no six columns of digits hold is damaged.
+TEST(CallLogTest, AmountsInWholePfennigs)
+{
+    const struct
+    {
+        const char* dm;
+        std::optional<int> cents; // none: the line is damaged
+    } cases[] = {
+        {" 14,52", 1452},  {" 0,125", 13},          {"-0,125", -13},      {" 1,005", 100},
+        {"-1,005", -100},  {"   1e3", 100000},      {"999999", 99999900}, {"  9e99", std::nullopt},
+        {"   inf", std::nullopt}, {"   nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dm);
+        const QByteArray line = "Fr. 19.03.1999 22:00:00 23:00:00 01:00:00 5 M  60 " + QByteArray(c.dm);
+        const CallLog log = readBytes(logBytes({line.constData()}));
+        if (!c.cents) {
+            EXPECT_TRUE(log.calls.empty());
+            ASSERT_EQ(log.damaged.size(), 1u);
+            EXPECT_EQ(log.damaged[0].line, 2);
+        } else {
+            ASSERT_EQ(log.calls.size(), 1u);
+            EXPECT_EQ(log.calls[0].cents, *c.cents);
+            EXPECT_TRUE(log.damaged.empty());
+        }
+    }
+}
+
+// The calls of the parts read as one list, in order, past empty blocks.
+TEST(CallListTest, BlocksReadAsOneList)
+{
+    const auto block = [](int firstLine, int n) {
+        std::vector<CallRecord> b;
+        for (int i = 0; i < n; ++i)
+            b.push_back({.line = firstLine + i});
+        return b;
+    };
+    const auto lines = [](const CallList& list) {
+        std::vector<int> l;
+        for (const CallRecord& c : list)
+            l.push_back(c.line);
+        return l;
+    };
+    CallList list;
+    EXPECT_TRUE(list.begin() == list.end());
+    list.append(std::vector<CallRecord>());
+    list.append(block(1, 3));
+    list.append(std::vector<CallRecord>());
+    list.append(block(4, 2));
+    list.append(std::vector<CallRecord>());
+    list.push_back({.line = 6});
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(lines(list), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i].line, int(i) + 1) << i;
+    list.resize(4); // a whole block and part of one go
+    EXPECT_EQ(lines(list), (std::vector<int>{1, 2, 3, 4}));
+    list.resize(5);
+    EXPECT_EQ(list[4].line, 0);
+    EXPECT_EQ(list[3].line, 4);
+    list.resize(0);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.begin() == list.end());
 }
 
 // A log larger than the parts it is read in reads as the viewer's table reads
