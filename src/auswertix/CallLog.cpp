@@ -310,7 +310,7 @@ public:
         m_results.emplace_back();
         m_queue.push_back({int(m_results.size()) - 1, std::move(buffer), size, last});
         if (m_threads.empty()) {
-            Job job = nextJob(lock);
+            Job job = nextJob();
             lock.unlock();
             run(std::move(job));
         } else {
@@ -331,9 +331,9 @@ public:
         m_threads.clear();
         CallLog log;
         log.names = std::move(m_names);
-        for (CallLog& part : m_results) {
-            log.calls.append(std::move(part.calls));
-            for (DamagedLine& d : part.damaged)
+        for (Result& part : m_results) {
+            log.calls.append(std::move(part.log.calls));
+            for (DamagedLine& d : part.log.damaged)
                 log.damaged.push_back(std::move(d));
         }
         return log;
@@ -353,8 +353,8 @@ private:
         bool last;
     };
 
-    // Jobs are taken in file order, so the part before is always taken first.
-    Job nextJob(std::unique_lock<std::mutex>&)
+    // The next job, with the mutex held.
+    Job nextJob()
     {
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
@@ -367,65 +367,81 @@ private:
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return !m_queue.empty() || m_closed; });
             if (m_queue.empty()) return;
-            Job job = nextJob(lock);
+            Job job = nextJob();
             lock.unlock();
             run(std::move(job));
         }
     }
 
+    struct Result
+    {
+        CallLog log;
+        int rows = 0;
+        bool read = false;
+    };
+
     void run(Job job)
     {
-        CallLog part;
-        int rows = 0;
+        Result done;
         {
             const LogTable table =
                 LogTable::fromBytes(QByteArray::fromRawData(job.buffer.constData(), job.size), job.last);
-            part = readCallLog(table);
-            rows = table.rowCount();
+            done.log = readCallLog(table);
+            done.rows = table.rowCount();
+            done.read = true;
         }
-        std::vector<int> map(size_t(part.names.size()));
-        int offset = 0;
+        // The parts read so far in an unbroken run from the first are numbered
+        // into the whole by whoever completes the run; nobody waits for a turn.
+        struct Numbering
         {
-            std::unique_lock lock(m_mutex);
+            Result* part;
+            int offset;
+            std::vector<int> names;
+        };
+        std::vector<Numbering> numberings;
+        {
+            std::lock_guard lock(m_mutex);
             m_spare.push_back(std::move(job.buffer));
             m_changed.notify_all();
-            m_changed.wait(lock, [&] { return m_turn == job.index; });
-            for (qsizetype i = 0; i < part.names.size(); ++i) {
-                auto it = m_nameIndex.constFind(part.names[i]);
-                if (it == m_nameIndex.cend()) {
-                    it = m_nameIndex.insert(part.names[i], int(m_names.size()));
-                    m_names.append(part.names[i]);
+            m_results[size_t(job.index)] = std::move(done);
+            for (; m_numbered < m_results.size() && m_results[m_numbered].read; ++m_numbered) {
+                Result& r = m_results[m_numbered];
+                Numbering n{&r, m_lineOfFirstRow - 1, {}};
+                for (const QString& name : std::as_const(r.log.names)) {
+                    auto it = m_nameIndex.constFind(name);
+                    if (it == m_nameIndex.cend()) {
+                        it = m_nameIndex.insert(name, int(m_names.size()));
+                        m_names.append(name);
+                    }
+                    n.names.push_back(*it);
                 }
-                map[size_t(i)] = *it;
+                m_lineOfFirstRow += std::max(r.rows - 1, 0);
+                numberings.push_back(std::move(n));
             }
-            offset = m_lineOfFirstRow - 1;
-            m_lineOfFirstRow += std::max(rows - 1, 0);
-            ++m_turn;
-            m_changed.notify_all();
         }
-        // Numbered into the whole while the part is still in the cache.
-        bool sameNames = true;
-        for (size_t i = 0; i < map.size(); ++i)
-            sameNames = sameNames && map[i] == int(i);
-        for (CallRecord& c : part.calls) {
-            c.line += offset;
-            if (!sameNames) c.name = map[size_t(c.name)];
+        // A part's results are no longer touched by others once it is numbered.
+        for (const Numbering& n : numberings) {
+            bool sameNames = true;
+            for (size_t i = 0; i < n.names.size(); ++i)
+                sameNames = sameNames && n.names[i] == int(i);
+            for (CallRecord& c : n.part->log.calls) {
+                c.line += n.offset;
+                if (!sameNames) c.name = n.names[size_t(c.name)];
+            }
+            for (DamagedLine& d : n.part->log.damaged)
+                d.line += n.offset;
+            n.part->log.names.clear();
         }
-        for (DamagedLine& d : part.damaged)
-            d.line += offset;
-        part.names.clear();
-        std::lock_guard lock(m_mutex);
-        m_results[size_t(job.index)] = std::move(part);
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<QByteArray> m_spare;
     std::deque<Job> m_queue;
-    std::deque<CallLog> m_results;
+    std::deque<Result> m_results; // a reference to one stays valid as more are added
     std::vector<std::thread> m_threads;
     bool m_closed = false;
-    int m_turn = 0;
+    size_t m_numbered = 0; // parts numbered into the whole
     int m_lineOfFirstRow = 1; // file line of the next part's first row
     QHash<QString, int> m_nameIndex{{QString(), 0}};
     QStringList m_names{QString()};
