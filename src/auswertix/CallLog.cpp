@@ -281,7 +281,7 @@ class PartReader
 public:
     explicit PartReader(int workers)
     {
-        for (int i = 0; i < workers + 2; ++i)
+        for (int i = 0; i < 2 * workers + 2; ++i)
             m_spare.emplace_back();
         for (int i = 0; i < workers; ++i)
             m_threads.emplace_back([this] { work(); });
@@ -291,7 +291,7 @@ public:
     QByteArray takeBuffer()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_spare.empty(); });
+        m_bufferFree.wait(lock, [this] { return !m_spare.empty(); });
         QByteArray b = std::move(m_spare.back());
         m_spare.pop_back();
         return b;
@@ -314,7 +314,7 @@ public:
             lock.unlock();
             run(std::move(job));
         } else {
-            m_changed.notify_all();
+            m_jobReady.notify_one();
         }
     }
 
@@ -325,7 +325,7 @@ public:
             std::lock_guard lock(m_mutex);
             m_closed = true;
         }
-        m_changed.notify_all();
+        m_jobReady.notify_all();
         for (std::thread& t : m_threads)
             t.join();
         m_threads.clear();
@@ -365,7 +365,7 @@ private:
     {
         for (;;) {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return !m_queue.empty() || m_closed; });
+            m_jobReady.wait(lock, [this] { return !m_queue.empty() || m_closed; });
             if (m_queue.empty()) return;
             Job job = nextJob();
             lock.unlock();
@@ -402,7 +402,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_spare.push_back(std::move(job.buffer));
-            m_changed.notify_all();
+            m_bufferFree.notify_one();
             m_results[size_t(job.index)] = std::move(done);
             for (; m_numbered < m_results.size() && m_results[m_numbered].read; ++m_numbered) {
                 Result& r = m_results[m_numbered];
@@ -435,7 +435,8 @@ private:
     }
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_jobReady;   // for the workers
+    std::condition_variable m_bufferFree; // for the reader
     std::vector<QByteArray> m_spare;
     std::deque<Job> m_queue;
     std::deque<Result> m_results; // a reference to one stays valid as more are added
