@@ -85,8 +85,8 @@ TEST(CallLogTest, AmountsInWholePfennigs)
         const char* dm;
         std::optional<int> cents; // none: the line is damaged
     } cases[] = {
-        {" 14,52", 1452},  {" 0,125", 13},          {"-0,125", -13},      {" 1,005", 100},
-        {"-1,005", -100},  {"   1e3", 100000},      {"999999", 99999900}, {"  9e99", std::nullopt},
+        {" 14,52", 1452},         {" 0,125", 13},           {"-0,125", -13},      {" 1,005", 100},
+        {"-1,005", -100},         {"   1e3", 100000},       {"999999", 99999900}, {"  9e99", std::nullopt},
         {"   inf", std::nullopt}, {"   nan", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -190,6 +190,49 @@ TEST(CallLogTest, ReadInPartsAsTheViewerReadsIt)
     EXPECT_EQ(whole.names.size(), 3); // the two Müller are one
     EXPECT_GT(whole.damaged.size(), 4u);
     EXPECT_FALSE(readCallLogFile(dir.filePath("fehlt.LOG")));
+}
+
+// A large log is grouped in runs side by side: the same table as the same
+// calls held in one block, for every grouping, with groups that span the runs
+// and one that first appears in the last run.
+TEST(TotalsTest, LargeLogGroupedInRunsAsInOne)
+{
+    CallLog parts, whole;
+    parts.names = whole.names = {QString(), QStringLiteral("Provider"), QStringLiteral("arcor")};
+    std::vector<CallRecord> all, block;
+    const int32_t firstDay = int32_t(QDate(1998, 11, 20).toJulianDay());
+    for (int i = 0; i < 450000; ++i) {
+        CallRecord c{.line = i + 2,
+                     .julianDay = firstDay + i / 1000,
+                     .login = i % 86400,
+                     .seconds = 1 + i % 3600,
+                     .cents = 12 + i % 997,
+                     .name = i / 5 % 3,
+                     .units = int16_t(1 + i % 50),
+                     .zone = i > 420000 && i % 11 == 0 ? 'F' : "C52ST"[i / 7 % 5],
+                     .tariff = "M$FVNPS"[i / 13 % 7]};
+        all.push_back(c);
+        block.push_back(c);
+        if (block.size() == 3000 + parts.calls.blocks().size() % 7 * 1000)
+            parts.calls.append(std::exchange(block, {}));
+    }
+    parts.calls.append(std::move(block));
+    whole.calls.append(std::move(all));
+    ASSERT_GT(parts.calls.blocks().size(), 50u);
+    const DayRange someMonths{QDate(1999, 2, 3), QDate(1999, 9, 30)};
+    for (int g = 0; g <= int(Grouping::Verbindung); ++g)
+        for (const DayRange& range : {DayRange{}, someMonths}) {
+            SCOPED_TRACE(g);
+            const TotalsTable a = computeTotals(parts, Grouping(g), 15, range),
+                              b = computeTotals(whole, Grouping(g), 15, range);
+            ASSERT_EQ(keysOf(a), keysOf(b));
+            for (size_t r = 0; r < a.rows.size(); ++r)
+                EXPECT_EQ(std::tie(a.rows[r].calls, a.rows[r].seconds, a.rows[r].units, a.rows[r].cents),
+                          std::tie(b.rows[r].calls, b.rows[r].seconds, b.rows[r].units, b.rows[r].cents))
+                    << r;
+            EXPECT_EQ(a.sum.calls, b.sum.calls);
+            EXPECT_EQ(a.sum.cents, b.sum.cents);
+        }
 }
 
 TEST(TotalsTest, BillingMonthsBeginOnTheStartDay)
