@@ -33,7 +33,7 @@ FAULTS = [
      "    return DeletionResult::Deleted;", "LogDeletion", "deletion deletes nothing"),
     ("src/log/LogDeletion.cpp", "if (top < 1 || top > bottom", "if (top < 0 || top > bottom",
      "LogDeletionTest", "deletion's header-row guard"),
-    ("src/app/CallCharges.cpp", "call.Elapsed >= TenPlusThreshold", "call.Elapsed > TenPlusThreshold",
+    ("src/tariff/CallCharges.cpp", "call.Elapsed >= TenPlusThreshold", "call.Elapsed > TenPlusThreshold",
      "CallCharges", "10Plus from exactly ten minutes (equivalent: no double equals the extended threshold)"),
     ("src/tariff/TariffTables.h", "TenPlusThreshold = 10.0L / 1440;", "TenPlusThreshold = 10.0 / 1440;",
      "CallCharges", "ten-minute threshold as a double"),

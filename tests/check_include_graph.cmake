@@ -1,8 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
-# Fails when a folder of src/ outside app/ includes app/ (the log analysis,
-# a program of its own, may: it prices calls with the meter's arithmetic), when
-# anything includes auswertix/, when the folders include each other in a
-# circle, or when a unit of taktomat_core includes a unit of another target
+# Fails when a folder of src/ outside app/ includes app/, when anything
+# includes auswertix/ (a program of its own), when the folders include each
+# other in a circle, or when a unit of taktomat_core includes a unit of another target
 # (the gui libraries, modules, programs), directly or through other headers.
 # SRC is the source folder.
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
@@ -16,7 +15,7 @@ foreach(folder ${folders})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
       if(NOT target STREQUAL folder AND target IN_LIST folders)
         list(APPEND edges_${folder} ${target})
-        if(target STREQUAL "app" AND NOT folder STREQUAL "auswertix")
+        if(target STREQUAL "app")
           message(FATAL_ERROR "${file} includes app/: only the application may")
         endif()
         if(target STREQUAL "auswertix")

@@ -31,9 +31,16 @@ add_custom_target(taktomat_documents ALL DEPENDS ${man_outputs} ${changelog})
 add_dependencies(taktomat taktomat_documents)
 
 set(TAKTOMAT_SCREENSHOTS "${TAKTOMAT_HOMEPAGE}screenshots")
-set(metainfo ${CMAKE_BINARY_DIR}/${TAKTOMAT_APPSTREAM_ID}.metainfo.xml)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/taktomat.metainfo.xml.in ${metainfo} @ONLY)
-install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# One component per program a user starts from the menu.
+foreach(component taktomat auswertix)
+  if(component STREQUAL taktomat)
+    set(metainfo ${CMAKE_BINARY_DIR}/${TAKTOMAT_APPSTREAM_ID}.metainfo.xml)
+  else()
+    set(metainfo ${CMAKE_BINARY_DIR}/${TAKTOMAT_APPSTREAM_ID}.${component}.metainfo.xml)
+  endif()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${component}.metainfo.xml.in ${metainfo} @ONLY)
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${changelog}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -1,9 +1,9 @@
 #include "CallMeter.h"
 
-#include "app/CallCharges.h"
 #include "log/LogFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/Formats.h"
+#include "tariff/CallCharges.h"
 
 namespace {
 
@@ -88,7 +88,9 @@ void CallMeter::startCall(const Options& options, TDateTime now, CallEffects& ou
         if (m_call.ConnectionName.isEmpty()) m_call.ConnectionName = m_call.LastConnectionName;
         if (const ConnectionEntry* e = options.connection(m_call.ConnectionName)) {
             m_call.StartTime -= double(e->profile.LeadTime * OneSecond);
-            if (e->profile.LogFile != profile::MenuChoice) {
+            // An empty choice would name the hidden file ".LOG" that no list shows.
+            const QString& choice = e->profile.LogFile;
+            if (choice != profile::MenuChoice && !choice.trimmed().isEmpty()) {
                 m_call.LogFileName = logFilePath(apppaths::programFolder(), e->profile.LogFile);
                 CallEffect prepare = effect(CallEffect::Kind::PrepareLogFile);
                 prepare.file = m_call.LogFileName;

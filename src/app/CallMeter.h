@@ -6,11 +6,11 @@
 
 #include <QString>
 
-#include "app/CallState.h"
 #include "config/Options.h"
 #include "config/SignalMode.h"
 #include "log/LogLine.h"
 #include "platform/DateTime.h"
+#include "tariff/CallState.h"
 #include "tariff/TariffDecision.h"
 
 // What the main window shows of the call: the texts of its labels, the

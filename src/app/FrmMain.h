@@ -13,13 +13,13 @@
 #include <QWindow>
 
 #include "app/CallMeter.h"
-#include "app/CallState.h"
 #include "config/ConnectionProfile.h"
 #include "config/Options.h"
 #include "config/Signals.h"
 #include "dialup/CompanionPrograms.h"
 #include "dialup/ConnectionMonitor.h"
 #include "shell/TitleBarDisplay.h"
+#include "tariff/CallState.h"
 #include "tariff/TariffDecision.h"
 
 class IniDocument;

@@ -17,6 +17,7 @@
 #include "platform/Formats.h"
 #include "platform/Pictures.h"
 #include "shell/TrayIcon.h"
+#include "tariff/BillingPeriod.h"
 #include "tariff/FrmTarif.h"
 
 TFrmMain::TFrmMain(const FrmMainStart& start)

@@ -173,16 +173,13 @@ void TFrmMain::MnuKonfigurierenClick()
 {
     beginModal(true);
     readKeyringPasswords(); // the dial-up page shows them
-    FrmOptions->setMonitoringSwitchable(m_monitoringSwitchable);
-    FrmOptions->setLogFileChoices(m_logFileChoices);
-    FrmOptions->setPasswordInFile(m_passwordInFile);
-    FrmOptions->setOptions(m_options);
-    const int result = Dialogs::instance().exec(*FrmOptions);
-    if (result != QDialog::Accepted) {
+    const std::optional<Options> edited =
+        FrmOptions->edit(m_options, {m_monitoringSwitchable, m_logFileChoices, m_passwordInFile});
+    if (!edited) {
         // What the dialog changed on screen goes back with the stored values.
         LoadSettings(false);
     } else {
-        m_options = settings::normalised(FrmOptions->options());
+        m_options = settings::normalised(*edited);
         SaveSettings();
         Timer1->start();
         const bool enabled = !(Call.Online && !Call.ManualCall);

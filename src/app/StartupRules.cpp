@@ -1,7 +1,5 @@
 #include "StartupRules.h"
 
-#include <algorithm>
-
 #include "platform/AppPaths.h"
 
 namespace startup {
@@ -23,29 +21,6 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& progra
             result.iniFileName = folder + apppaths::changeFileExt(value, QStringLiteral(".INI"));
     }
     return result;
-}
-
-QDate nextBillingPeriodStart(const QDate& lastSave, int billingDay)
-{
-    // A billing day the month lacks is that month's last day, also when deciding
-    // whether the save lies on or after the start of its month's period.
-    const auto dayIn = [billingDay](int y, int m) {
-        return std::clamp(billingDay, 1, QDate(y, m, 1).daysInMonth());
-    };
-    int year = lastSave.year();
-    int month = lastSave.month();
-    if (dayIn(year, month) <= lastSave.day()) {
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-    }
-    return QDate(year, month, dayIn(year, month));
-}
-
-bool billingPeriodOver(const QDate& lastSave, int billingDay, const QDate& today)
-{
-    return today >= nextBillingPeriodStart(lastSave, billingDay);
 }
 
 } // namespace startup

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -17,12 +16,5 @@ struct CommandLine
 // Reads the switches "/L:", "/V:" and "/I:" (compared ignoring case, value kept
 // as given). Defaults come from the program path.
 CommandLine parseCommandLine(const QStringList& arguments, const QString& programPath);
-
-// The first day of the CityPlus billing period that follows the day of the
-// last save. A billing day the month lacks counts as its last day.
-QDate nextBillingPeriodStart(const QDate& lastSave, int billingDay);
-
-// Whether a new billing period has begun by today.
-bool billingPeriodOver(const QDate& lastSave, int billingDay, const QDate& today);
 
 } // namespace startup

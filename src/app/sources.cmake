@@ -1,5 +1,4 @@
 target_sources(taktomat_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/CallCharges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CallMeter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartupRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp

@@ -24,6 +24,22 @@ QStringList totalsRow(const TotalsRow& r, bool withAverage)
     return row;
 }
 
+QStringList differenceRow(const Difference& d)
+{
+    return {QString::number(d.line),  recordDate(d.julianDay),
+            recordTime(d.login),      QString::number(d.loggedUnits),
+            QString::number(d.units), centsText(d.loggedCents),
+            centsText(d.cents)};
+}
+
+const QStringList kDifferencesHeader{QStringLiteral("Zeile"),
+                                     QStringLiteral("Datum"),
+                                     QStringLiteral("Login"),
+                                     QStringLiteral("GE"),
+                                     QStringLiteral("GE nachgerechnet"),
+                                     QStringLiteral("DM"),
+                                     QStringLiteral("DM nachgerechnet")};
+
 QStringList whatIfRow(const WhatIfRow& r)
 {
     return {r.key,
@@ -82,18 +98,9 @@ QString recordTime(int32_t seconds)
 TextTable differencesTable(const RepricingResult& result)
 {
     TextTable t;
-    t.header = QStringList{QStringLiteral("Zeile"),
-                           QStringLiteral("Datum"),
-                           QStringLiteral("Login"),
-                           QStringLiteral("GE"),
-                           QStringLiteral("GE nachgerechnet"),
-                           QStringLiteral("DM"),
-                           QStringLiteral("DM nachgerechnet")};
+    t.header = kDifferencesHeader;
     for (const Difference& d : result.differences)
-        t.rows << QStringList{QString::number(d.line),  recordDate(d.julianDay),
-                              recordTime(d.login),      QString::number(d.loggedUnits),
-                              QString::number(d.units), centsText(d.loggedCents),
-                              centsText(d.cents)};
+        t.rows << differenceRow(d);
     return t;
 }
 
@@ -105,6 +112,31 @@ TextTable notRepricedTable(const RepricingResult& result)
     for (const NotRepriced& n : result.notRepriced)
         t.rows << QStringList{QString::number(n.line), recordDate(n.julianDay), recordTime(n.login),
                               n.reason};
+    return t;
+}
+
+TextTable repricingTable(const RepricingResult& result)
+{
+    TextTable t;
+    t.header = kDifferencesHeader;
+    t.header << QStringLiteral("Grund");
+    auto d = result.differences.begin();
+    auto n = result.notRepriced.begin();
+    while (d != result.differences.end() || n != result.notRepriced.end()) {
+        if (n == result.notRepriced.end() || (d != result.differences.end() && d->line < n->line)) {
+            t.rows << (differenceRow(*d++) << QString());
+        } else {
+            t.rows << QStringList{QString::number(n->line),
+                                  recordDate(n->julianDay),
+                                  recordTime(n->login),
+                                  QString::number(n->loggedUnits),
+                                  QString(),
+                                  centsText(n->loggedCents),
+                                  QString(),
+                                  n->reason};
+            ++n;
+        }
+    }
     return t;
 }
 

@@ -32,6 +32,9 @@ TextTable totalsTable(const TotalsTable& totals, bool withAverage);
 TextTable differencesTable(const RepricingResult& result);
 // The entries that could not be priced again, with the reason.
 TextTable notRepricedTable(const RepricingResult& result);
+// Both lists in one, in line order, for a file: the differing entries, and
+// those that cannot be priced again with their logged figures and the reason.
+TextTable repricingTable(const RepricingResult& result);
 // What was paid and what the calls would have cost, per billing month.
 TextTable whatIfTable(const WhatIfTable& table);
 

@@ -1,10 +1,14 @@
 #include "FrmAuswertix.h"
 
+#include <numeric>
+#include <vector>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +26,6 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
@@ -269,7 +272,7 @@ void TFrmAuswertix::buildForm()
     connect(BtnDatei, &QPushButton::clicked, this, &TFrmAuswertix::BtnDateiClick);
     connect(CbxNach, &QComboBox::currentIndexChanged, this, &TFrmAuswertix::updateTotals);
     for (QLineEdit* e : {EdtVon, EdtBis})
-        connect(e, &QLineEdit::editingFinished, this, &TFrmAuswertix::updateTotals);
+        connect(e, &QLineEdit::editingFinished, this, &TFrmAuswertix::RangeChange);
     connect(CbxWasZone, &QComboBox::currentIndexChanged, this, &TFrmAuswertix::updateWhatIf);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ChkWasCityPlus, ChkWasCityWeekend,
                                                                       ChkWasBuendelung, RadWasAnalog})
@@ -358,17 +361,34 @@ void TFrmAuswertix::analysisDone()
         LblStatus->setText(status + QLatin1Char('.'));
     }
     updateTotals();
+    reprice();
+}
+
+void TFrmAuswertix::RangeChange()
+{
+    updateTotals();
+    reprice();
+}
+
+void TFrmAuswertix::reprice()
+{
+    const std::optional<DayRange> range = dayRange();
+    if (!range) return; // the totals have said why
+    m_repricing.reset();
     updateRepricing();
     updateWhatIf();
-    if (!m_analysis->readable) return;
+    if (!m_analysis || !m_analysis->readable) return;
     const std::shared_ptr<Analysis> analysis = m_analysis;
     const PricingSettings pricing = m_setup.pricing;
-    const int generation = m_generation;
+    // Only the answer to the last question counts.
+    const int question = ++m_repricingQuestion;
     runBeside<std::shared_ptr<RepricingResult>>(
         QStringLiteral("Verbindungen werden nachgerechnet..."), false,
-        [analysis, pricing] { return std::make_shared<RepricingResult>(repriceLog(analysis->log, pricing)); },
-        [this, generation](std::shared_ptr<RepricingResult> r) {
-            if (generation != m_generation) return;
+        [analysis, pricing, range = *range] {
+            return std::make_shared<RepricingResult>(repriceLog(analysis->log, pricing, range));
+        },
+        [this, question](std::shared_ptr<RepricingResult> r) {
+            if (question != m_repricingQuestion) return;
             m_repricing = std::move(r);
             updateRepricing();
         });
@@ -463,12 +483,14 @@ void TFrmAuswertix::updateWhatIf()
     w.settings.cityWeekend = ChkWasCityWeekend->isChecked();
     w.settings.bundling = ChkWasBuendelung->isChecked();
     w.settings.analog = RadWasAnalog->isChecked();
+    const std::optional<DayRange> range = dayRange();
+    if (!range) return;
     const std::shared_ptr<Analysis> analysis = m_analysis;
     // Only the answer to the last question counts.
     const int question = ++m_whatIfQuestion;
     runBeside<WhatIfTable>(
         QStringLiteral("Verbindungen werden neu berechnet..."), false,
-        [analysis, w] { return whatIfTotals(analysis->log, w); },
+        [analysis, w, range = *range] { return whatIfTotals(analysis->log, w, range); },
         [this, question](WhatIfTable t) {
             if (question != m_whatIfQuestion) return;
             m_whatIfText = whatIfTable(t);
@@ -480,7 +502,8 @@ TextTable TFrmAuswertix::currentTable() const
 {
     switch (TabAuswertung->currentIndex()) {
     case 2:
-        return m_differencesText;
+        // Also the entries that cannot be priced again, listed apart in the window.
+        return repricingTable(m_repricing ? *m_repricing : RepricingResult{});
     case 3:
         return m_whatIfText;
     default:
@@ -561,28 +584,47 @@ bool printToPdf(const QString& path, const QString& heading, const TextTable& ta
                                       QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
     printer.setDocName(kJobName);
     printer.setCreator(QStringLiteral("Taktomat Pro"));
-    QPainter p;
-    if (!p.begin(&printer)) return false;
-    const QRect page = printer.pageLayout()
-                           .paintRectPixels(printer.resolution())
-                           .translated(-printer.pageLayout().paintRectPixels(printer.resolution()).topLeft());
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(9);
-    p.setFont(font);
-    const int line = p.fontMetrics().height() * 5 / 4;
-    const int columns = std::max<int>(int(table.header.size()), 1);
-    const int width = page.width() / columns;
-    int y = 0;
     QFont bold = font;
     bold.setBold(true);
+    // Each column as wide as its widest text, the room left shared out. A table
+    // too wide for the page turns it sideways; what is still too wide is
+    // narrowed in proportion.
+    const QFontMetrics normal(font, &printer), strong(bold, &printer);
+    const int line = normal.height() * 5 / 4;
+    std::vector<int> widths(std::max<size_t>(size_t(table.header.size()), 1), 0);
+    const auto measure = [&](const QStringList& cells, const QFontMetrics& metrics) {
+        for (size_t c = 0; c < widths.size() && c < size_t(cells.size()); ++c)
+            widths[c] = std::max(widths[c], metrics.horizontalAdvance(cells[qsizetype(c)]) + line / 2);
+    };
+    measure(table.header, strong);
+    for (const QStringList& r : table.rows)
+        measure(r, normal);
+    const int wanted = std::accumulate(widths.begin(), widths.end(), 0);
+    const auto pageRect = [&printer] {
+        const QRect r = printer.pageLayout().paintRectPixels(printer.resolution());
+        return r.translated(-r.topLeft());
+    };
+    if (wanted > pageRect().width()) printer.setPageOrientation(QPageLayout::Landscape);
+    const QRect page = pageRect();
+    for (int& w : widths)
+        w = wanted > page.width() ? int(int64_t(w) * page.width() / wanted)
+                                  : w + (page.width() - wanted) / int(widths.size());
+    QPainter p;
+    if (!p.begin(&printer)) return false;
+    int y = 0;
     p.setFont(bold);
     p.drawText(QRect(0, y, page.width(), line), Qt::AlignLeft, heading);
     y += 2 * line;
     const auto row = [&](const QStringList& cells) {
-        for (int c = 0; c < int(cells.size()); ++c)
-            p.drawText(QRect(c * width, y, width - line / 2, line),
-                       (c > 0 && isFigure(cells[c]) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                       cells[c]);
+        int x = 0;
+        for (size_t c = 0; c < widths.size() && c < size_t(cells.size()); ++c) {
+            const QString& cell = cells[qsizetype(c)];
+            p.drawText(QRect(x, y, widths[c] - line / 2, line),
+                       (c > 0 && isFigure(cell) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cell);
+            x += widths[c];
+        }
         y += line;
         if (y + line > page.height()) {
             printer.newPage();
@@ -612,30 +654,6 @@ void TFrmAuswertix::BtnDruckenClick()
                             TabAuswertung->tabText(TabAuswertung->currentIndex()).remove(QLatin1Char('&'));
     const TextTable table = currentTable();
     const BarChartData chart = TabAuswertung->currentIndex() <= 1 ? chartData() : BarChartData{};
-    Dialogs& dialogs = Dialogs::instance();
-    PrintSpooler& spooler = PrintSpooler::instance();
-    const QString printer = spooler.defaultPrinter();
-    if (printer.isEmpty()) {
-        if (!dialogs.confirm(this, QStringLiteral("Es ist kein Drucker eingerichtet.\n"
-                                                  "Soll der Ausdruck als PDF-Datei gespeichert werden?")))
-            return;
-        const QString path = dialogs.saveFile(this, QStringLiteral("Ausdruck als PDF-Datei speichern"),
-                                              QStringLiteral("PDF-Dateien (*.pdf)"),
-                                              m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"));
-        if (path.isEmpty()) return;
-        if (!printToPdf(path, heading, table, chart))
-            dialogs.message(this, Dialogs::Icon::Error,
-                            QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
-        return;
-    }
-    QTemporaryDir spool;
-    const QString file = spool.filePath(kJobName + QStringLiteral(".pdf"));
-    if (!spool.isValid() || !printToPdf(file, heading, table, chart)) {
-        dialogs.message(this, Dialogs::Icon::Error,
-                        QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
-        return;
-    }
-    if (const std::optional<QString> refused = spooler.submit(printer, file, kJobName))
-        dialogs.message(this, Dialogs::Icon::Error,
-                        QStringLiteral("Der Druckauftrag wurde vom Drucksystem abgelehnt:\n") + *refused);
+    printOrSaveAsPdf(this, kJobName, m_setup.folder + baseName(m_file) + QStringLiteral(".pdf"),
+                     [&](const QString& path) { return printToPdf(path, heading, table, chart); });
 }

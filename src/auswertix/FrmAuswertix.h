@@ -48,11 +48,13 @@ private:
     void updateTotals();
     void updateRepricing();
     void updateWhatIf();
+    void reprice();
     std::optional<DayRange> dayRange();
     TextTable currentTable() const;
     BarChartData chartData() const;
 
     void CbxLogdateiChange();
+    void RangeChange();
     void BtnDateiClick();
     void BtnCsvClick();
     void BtnPngClick();
@@ -70,6 +72,7 @@ private:
     int m_generation = 0;
     int m_running = 0; // pieces of work beside the window
     int m_whatIfQuestion = 0;
+    int m_repricingQuestion = 0;
     TotalsTable m_totals;
     TextTable m_totalsText, m_differencesText, m_notRepricedText, m_whatIfText;
 

@@ -4,11 +4,11 @@
 
 #include <QDate>
 
-#include "app/CallCharges.h"
-#include "app/CallState.h"
 #include "auswertix/Totals.h"
 #include "platform/DateTime.h"
 #include "platform/Formats.h"
+#include "tariff/CallCharges.h"
+#include "tariff/CallState.h"
 #include "tariff/TariffDecision.h"
 
 namespace {
@@ -175,9 +175,28 @@ bool explains(const CallRecord& c, TTariffZone zone, const PricingSettings& s, i
     return false;
 }
 
+// The log keeps the online time modulo 24 hours, so a call of a day or more
+// shows fewer hours than its units need: whole days are added while the
+// re-priced units do not pass the logged ones. Gives the CityPlus count after
+// the call when some number of days explains the entry.
+std::optional<int> explainsWithDays(CallRecord c, TTariffZone zone, const PricingSettings& s,
+                                    int cityPlusUsed)
+{
+    constexpr int32_t kDay = 86400;
+    for (int days = 1; days <= 366; ++days) {
+        c.seconds += kDay;
+        int used = cityPlusUsed;
+        const CallPrice p = priceCall(c, zone, s, used);
+        if ((p.units == c.units && p.cents == c.cents) || explains(c, zone, s, cityPlusUsed)) return used;
+        // The corners of the seconds move a count by a unit at most.
+        if (p.units > c.units + 1) break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
+RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, const DayRange& range)
 {
     RepricingResult result;
     BillingMonths months(settings.startDay);
@@ -185,35 +204,53 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings)
     for (const CallRecord& c : log.calls) {
         if (months.enter(c.julianDay)) cityPlusUsed = 0;
         const std::optional<TTariffZone> zone = zoneOfLetter(c.zone);
+        const bool inRange = range.contains(c.julianDay);
+        if (!inRange) {
+            // Only its CityPlus units matter; the logged ones are the best guess.
+            if (zone && settings.cityPlus) priceCall(c, *zone, settings, cityPlusUsed);
+            continue;
+        }
         if (!zone) {
-            result.notRepriced.push_back({c.line, c.julianDay, c.login, notRepriceableReason(c.zone)});
+            result.notRepriced.push_back(
+                {c.line, c.julianDay, c.login, c.units, c.cents, notRepriceableReason(c.zone)});
             continue;
         }
         ++result.checked;
         const int usedBefore = cityPlusUsed;
         const CallPrice p = priceCall(c, *zone, settings, cityPlusUsed);
-        if ((p.units != c.units || p.cents != c.cents) && !explains(c, *zone, settings, usedBefore))
-            result.differences.push_back({c.line, c.julianDay, c.login, c.units, p.units, c.cents, p.cents});
+        if ((p.units == c.units && p.cents == c.cents) || explains(c, *zone, settings, usedBefore)) continue;
+        if (p.units < c.units) {
+            if (const std::optional<int> used = explainsWithDays(c, *zone, settings, usedBefore)) {
+                cityPlusUsed = *used;
+                continue;
+            }
+        }
+        result.differences.push_back({c.line, c.julianDay, c.login, c.units, p.units, c.cents, p.cents});
     }
     return result;
 }
 
-WhatIfTable whatIfTotals(const CallLog& log, const WhatIf& whatIf)
+WhatIfTable whatIfTotals(const CallLog& log, const WhatIf& whatIf, const DayRange& range)
 {
     WhatIfTable table;
     table.sum.key = QStringLiteral("Summe");
     BillingMonths months(whatIf.settings.startDay);
     int cityPlusUsed = 0;
+    QString key;
     for (const CallRecord& c : log.calls) {
         if (months.enter(c.julianDay)) {
             cityPlusUsed = 0;
             const BillingPeriod& p = months.period();
-            const QString key = p.first.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
-                                p.last.toString(QStringLiteral("dd.MM.yyyy"));
-            if (table.rows.empty() || table.rows.back().key != key) table.rows.push_back({key});
+            key = p.first.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('-') +
+                  p.last.toString(QStringLiteral("dd.MM.yyyy"));
         }
-        WhatIfRow& row = table.rows.back();
         const std::optional<TTariffZone> zone = whatIf.zone ? whatIf.zone : zoneOfLetter(c.zone);
+        if (!range.contains(c.julianDay)) {
+            if (zone && whatIf.settings.cityPlus) priceCall(c, *zone, whatIf.settings, cityPlusUsed);
+            continue;
+        }
+        if (table.rows.empty() || table.rows.back().key != key) table.rows.push_back({key});
+        WhatIfRow& row = table.rows.back();
         int64_t cents = c.cents;
         int notPriced = 1;
         if (zone) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "auswertix/CallLog.h"
+#include "auswertix/Totals.h"
 #include "tariff/TariffTables.h"
 
 // The settings a call was metered under. The log does not keep them: the
@@ -69,6 +70,8 @@ struct NotRepriced
     int line = 0;
     int32_t julianDay = 0;
     int32_t login = 0;
+    int loggedUnits = 0;
+    int64_t loggedCents = 0;
     QString reason;
 };
 
@@ -82,8 +85,9 @@ struct RepricingResult
 // Prices every entry again in file order, the CityPlus count starting at 0 in
 // each billing month. An entry differs when no moment within the logged
 // seconds gives the logged units and amount; the listed values are those of
-// the middle of the seconds.
-RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings);
+// the middle of the seconds. Only entries within the range are counted and
+// listed; those before it still use up CityPlus units of their billing month.
+RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, const DayRange& range = {});
 
 // The same calls under other settings or another zone.
 struct WhatIf
@@ -107,4 +111,5 @@ struct WhatIfTable
     WhatIfRow sum;
 };
 
-WhatIfTable whatIfTotals(const CallLog& log, const WhatIf& whatIf);
+// Per billing month, of the calls within the range (CityPlus counted as in repriceLog).
+WhatIfTable whatIfTotals(const CallLog& log, const WhatIf& whatIf, const DayRange& range = {});

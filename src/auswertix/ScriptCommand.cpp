@@ -79,7 +79,7 @@ QString auswertixHelp()
         "Aufruf: taktomat-auswertix [--ini EINSTELLUNGEN] [LOGDATEI]\n"
         "        taktomat-auswertix --csv [--nach ZEITRAUM] [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] "
         "[LOGDATEI]\n"
-        "        taktomat-auswertix --nachrechnen [LOGDATEI]\n"
+        "        taktomat-auswertix --nachrechnen [--von TT.MM.JJJJ] [--bis TT.MM.JJJJ] [LOGDATEI]\n"
         "\n"
         "Auswertix wertet die Logdateien von Taktomat Pro aus: Summen je Abrechnungsmonat,\n"
         "Monat, Woche, Tag, Zone, Tarif und Verbindung, ein Diagramm der Kosten, das\n"
@@ -131,7 +131,7 @@ int runScriptMode(const AuswertixArguments& args, QIODevice& out, QIODevice& err
             csvText(totalsTable(computeTotals(log, args.grouping, setup.pricing.startDay, args.range), false),
                     CsvTarget::Stream));
     } else {
-        const RepricingResult result = repriceLog(log, setup.pricing);
+        const RepricingResult result = repriceLog(log, setup.pricing, args.range);
         for (const NotRepriced& n : result.notRepriced)
             write(err, QStringLiteral("Zeile %1 ist nicht nachrechenbar: %2\n").arg(n.line).arg(n.reason));
         out.write(csvText(differencesTable(result), CsvTarget::Stream));

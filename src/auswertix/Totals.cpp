@@ -9,7 +9,7 @@
 #include <QHash>
 #include <QThread>
 
-#include "app/StartupRules.h"
+#include "tariff/BillingPeriod.h"
 
 namespace {
 

@@ -559,25 +559,12 @@ void TFrmOptions::setOptions(const Options& options)
     if (built()) fill();
 }
 
-void TFrmOptions::setMonitoringSwitchable(bool switchable)
+std::optional<Options> TFrmOptions::edit(const Options& options, const Context& context)
 {
-    m_monitoringSwitchable = switchable;
-    if (built()) ChkAutomatik->setEnabled(switchable);
-}
-
-void TFrmOptions::setLogFileChoices(const QStringList& names)
-{
-    m_logFileChoices = names;
-    if (!built()) return;
-    CbxLogdatei->clear();
-    CbxLogdatei->addItem(profile::MenuChoice);
-    CbxLogdatei->addItems(names);
-}
-
-void TFrmOptions::setPasswordInFile(bool inFile)
-{
-    m_passwordInFile = inFile;
-    if (built()) LblPasswordStore->setVisible(inFile);
+    m_context = context;
+    setOptions(options);
+    if (Dialogs::instance().exec(*this) != QDialog::Accepted) return std::nullopt;
+    return this->options();
 }
 
 void TFrmOptions::fill()
@@ -603,7 +590,7 @@ void TFrmOptions::fill()
         CbxSound[i]->setCurrentIndex(int(o.soundModes[size_t(i)]));
         EdtSoundFile[i]->setText(o.soundFiles[size_t(i)]);
     }
-    ChkAutomatik->setEnabled(m_monitoringSwitchable);
+    ChkAutomatik->setEnabled(m_context.monitoringSwitchable);
     ChkAutomatik->setChecked(o.monitorConnections);
     ChkAutoMaxMin->setChecked(o.autoMaxMin);
     ChkBeenden->setChecked(o.closeAfterConnection);
@@ -619,8 +606,10 @@ void TFrmOptions::fill()
     CbxConnections->clear();
     for (const ConnectionEntry& e : o.connections)
         CbxConnections->addItem(e.name, QVariant::fromValue(e.profile));
-    setLogFileChoices(m_logFileChoices);
-    LblPasswordStore->setVisible(m_passwordInFile);
+    CbxLogdatei->clear();
+    CbxLogdatei->addItem(profile::MenuChoice);
+    CbxLogdatei->addItems(m_context.logFileChoices);
+    LblPasswordStore->setVisible(m_context.passwordInFile);
 
     // What follows each value, in the order of a read of the settings.
     settings::react(o, o, false, [this](const settings::Setting& row) { react(row); });

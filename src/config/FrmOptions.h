@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QDialog>
@@ -23,9 +24,9 @@ class QTabWidget;
 class QToolButton;
 
 // "Info/Optionen": created once at start-up and kept, but built only when it is
-// first shown. It edits a copy of the settings: setOptions() before showing,
-// options() after OK. It knows nothing of the main window: what must change
-// there at once, while the dialog is open, is announced by signals.
+// first shown. It edits a copy of the settings (edit()). It knows nothing of
+// the main window: what must change there at once, while the dialog is open,
+// is announced by signals.
 class TFrmOptions : public QDialog
 {
     Q_OBJECT
@@ -102,18 +103,26 @@ public:
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnCancel = nullptr;
 
+    // What the dialog shows beside the settings.
+    struct Context
+    {
+        // Whether the monitoring switch can be used: not when no dial-up entry
+        // could be listed at start-up.
+        bool monitoringSwitchable = true;
+        // The log files a profile may choose, after the popup menu's choice.
+        QStringList logFileChoices;
+        // Whether the passwords are kept in the settings file (said on the page).
+        bool passwordInFile = false;
+    };
+    // Shows the dialog, modal, filled from a copy of the settings: the edited
+    // copy on OK, nullopt on Cancel.
+    std::optional<Options> edit(const Options& options, const Context& context);
+
     // The settings to edit; the controls show them (at once when built, else
     // when first shown).
     void setOptions(const Options& options);
     // The settings as the controls hold them.
     Options options() const;
-    // Whether the monitoring switch can be used: not when no dial-up entry could
-    // be listed at start-up.
-    void setMonitoringSwitchable(bool switchable);
-    // The log files a profile may choose, after the popup menu's choice.
-    void setLogFileChoices(const QStringList& names);
-    // Says that the passwords are kept in the settings file.
-    void setPasswordInFile(bool inFile);
 
     // --- reactions, run when the controls are filled and when they change ---
     void ChkWindowDisplayClick();
@@ -197,9 +206,7 @@ private:
     void editSelectedProgram(const std::function<void(TCompanionProgram&)>& edit);
 
     Options m_options; // what the controls were filled with
-    bool m_monitoringSwitchable = true;
-    QStringList m_logFileChoices;
-    bool m_passwordInFile = false;
+    Context m_context;
     QLineEdit* m_pendingExit = nullptr;   // a CityPlus field just left, checked once events settle
     QList<QWidget*> m_monitoringControls; // follow ChkAutomatik
 };

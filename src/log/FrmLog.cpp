@@ -3,7 +3,6 @@
 #include <functional>
 
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +15,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,28 +36,13 @@
 namespace {
 
 using forms::label;
+using forms::WaitCursor;
 
 // Column widths as designed for a grid 390 pixels wide.
 constexpr int kDesignedColumnWidth[LogColumnCount] = {22, 60, 47, 47, 47, 13, 11, 21, 32, 65};
 constexpr int kDesignedGridWidth = 390;
 constexpr int kMainMargin = 8;
 const QString kJobName = QStringLiteral("Taktomat-Logdatei");
-
-// The hourglass for the length of one operation, also when it fails.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_active) QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-};
 
 QLineEdit* summaryField(QWidget* parent, const char* name, int width)
 {
@@ -531,39 +514,8 @@ void TFrmLog::BtnDruckenClick()
 {
     if (m_table.rowCount() <= 1) return;
     const LogPrintout p = printout();
-    Dialogs& dialogs = Dialogs::instance();
-    PrintSpooler& spooler = PrintSpooler::instance();
-    const QString printer = spooler.defaultPrinter();
-    if (printer.isEmpty()) {
-        if (!dialogs.confirm(this, QStringLiteral("Es ist kein Drucker eingerichtet.\n"
-                                                  "Soll der Ausdruck als PDF-Datei gespeichert werden?")))
-            return;
-        const QString path = dialogs.saveFile(this, QStringLiteral("Ausdruck als PDF-Datei speichern"),
-                                              QStringLiteral("PDF-Dateien (*.pdf)"),
-                                              m_setup.logFolder + QStringLiteral("Logdatei.pdf"));
-        if (path.isEmpty()) return;
-        WaitCursor wait;
-        const bool ok = printToPdf(path, kJobName, p);
-        wait.restore();
-        if (!ok)
-            dialogs.message(this, Dialogs::Icon::Error,
-                            QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden!"));
-        return;
-    }
-    WaitCursor wait;
-    QTemporaryDir spool;
-    const QString file = spool.filePath(kJobName + QStringLiteral(".pdf"));
-    if (!spool.isValid() || !printToPdf(file, kJobName, p)) {
-        wait.restore();
-        dialogs.message(this, Dialogs::Icon::Error,
-                        QStringLiteral("Der Ausdruck konnte nicht erstellt werden!"));
-        return;
-    }
-    const std::optional<QString> refused = spooler.submit(printer, file, kJobName);
-    wait.restore();
-    if (refused)
-        dialogs.message(this, Dialogs::Icon::Error,
-                        QStringLiteral("Der Druckauftrag wurde vom Drucksystem abgelehnt:\n") + *refused);
+    printOrSaveAsPdf(this, kJobName, m_setup.logFolder + QStringLiteral("Logdatei.pdf"),
+                     [&](const QString& path) { return printToPdf(path, kJobName, p); });
 }
 
 bool TFrmLog::eventFilter(QObject* watched, QEvent* event)

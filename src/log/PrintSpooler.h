@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
 
 #include "platform/Replaceable.h"
+
+class QWidget;
 
 // The print system: which printer is the default one, and handing it a
 // finished document as a named job. Tests put a recording fake in its place.
@@ -33,3 +36,10 @@ public:
     std::optional<QString> submit(const QString& printer, const QString& pdfPath,
                                   const QString& jobName) override;
 };
+
+// Prints a document on the default printer, as job jobName. With no printer set
+// up it offers to save the document as a PDF file instead (suggestedPdf is the
+// name the save dialog proposes). write makes the document as a PDF file at the
+// path it is given and says whether that worked; every failure is told the user.
+void printOrSaveAsPdf(QWidget* parent, const QString& jobName, const QString& suggestedPdf,
+                      const std::function<bool(const QString& pdfPath)>& write);

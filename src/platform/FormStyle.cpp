@@ -96,4 +96,20 @@ OkCancel addOkCancel(QDialog& dialog, int okLeft, int cancelLeft, int top)
     return {ok, cancel};
 }
 
+WaitCursor::WaitCursor()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    restore();
+}
+
+void WaitCursor::restore()
+{
+    if (m_active) QGuiApplication::restoreOverrideCursor();
+    m_active = false;
+}
+
 } // namespace forms

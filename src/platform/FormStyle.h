@@ -63,4 +63,19 @@ struct OkCancel
 // side by side at that height: OK is the default and accepts, the other rejects.
 OkCancel addOkCancel(QDialog& dialog, int okLeft, int cancelLeft, int top);
 
+// The hourglass for the length of one operation, also when it fails; restore()
+// ends it early, before a message box.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    void restore();
+
+private:
+    bool m_active = true;
+};
+
 } // namespace forms

@@ -418,6 +418,19 @@ TEST_F(CallMeterTest, ProfileChoosesZoneLeadTimeAndLogFileForItsConnectionOnly)
     EXPECT_EQ(meter.call().StartTime, now) << "no lead time";
 }
 
+TEST_F(CallMeterTest, AnEmptyLogChoiceOfAProfileKeepsTheMenusLogFile)
+{
+    for (const QString& choice : {QString(), QStringLiteral("  ")}) {
+        options.connections.clear();
+        addProfile(QStringLiteral("Provider"), 0, 0, choice);
+        meter.setConnectionName(QStringLiteral("Provider"));
+        const CallEffects started = meter.toggle(options, now);
+        EXPECT_EQ(find(started, CallEffect::Kind::PrepareLogFile), nullptr) << '"' << choice.toStdString() << '"';
+        EXPECT_EQ(find(started, CallEffect::Kind::WriteOpening)->file, QStringLiteral("/prog/taktomat.LOG"));
+        meter.connectionGone(options, now);
+    }
+}
+
 TEST_F(CallMeterTest, WithoutALogNothingIsWrittenButTheLogFileIsPrepared)
 {
     meter.disableLog();

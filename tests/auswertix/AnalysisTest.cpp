@@ -355,6 +355,12 @@ TEST(RepricingTest, PricesAsTheMeterDoes)
     EXPECT_EQ(csvText(differencesTable(r), CsvTarget::Stream),
               QByteArray("Zeile;Datum;Login;GE;GE nachgerechnet;DM;DM nachgerechnet\n"
                          "6;17.03.1999;10:00:00;45;47;5,34;5,41\n"));
+    // The window's file has both lists in line order.
+    EXPECT_EQ(csvText(repricingTable(r), CsvTarget::File),
+              QByteArray("\xEF\xBB\xBF"
+                         "Zeile;Datum;Login;GE;GE nachgerechnet;DM;DM nachgerechnet;Grund\r\n"
+                         "5;17.03.1999;10:00:00;8;;0,97;;Servicenummer: welche, steht nicht im Protokoll\r\n"
+                         "6;17.03.1999;10:00:00;45;47;5,34;5,41;\r\n"));
 }
 
 TEST(RepricingTest, CityPlusAllowanceRunsPerBillingMonth)
@@ -379,6 +385,14 @@ TEST(RepricingTest, CityPlusAllowanceRunsPerBillingMonth)
     EXPECT_EQ(second.cents, 121);
     EXPECT_EQ(second.tariff, QLatin1Char('N'));
     EXPECT_TRUE(repriceLog(log, s).differences.empty());
+
+    // From the 17th on, the first call's units still count against the allowance.
+    DayRange from17{QDate(1999, 3, 17), QDate()};
+    const RepricingResult r = repriceLog(log, s, from17);
+    EXPECT_EQ(r.checked, 2);
+    EXPECT_TRUE(r.differences.empty());
+    from17.to = QDate(1999, 3, 31);
+    EXPECT_EQ(repriceLog(log, s, from17).checked, 1);
 }
 
 TEST(WhatIfTest, SameCallsUnderAnotherZonePerBillingMonth)
@@ -399,6 +413,12 @@ TEST(WhatIfTest, SameCallsUnderAnotherZonePerBillingMonth)
     EXPECT_EQ(t.rows[0].cents, 169 + 48 + 24);
     EXPECT_EQ(t.rows[0].notPriced, 0);
     EXPECT_EQ(t.sum.cents, 169 + 48 + 24 + 85);
+    // Within a range only its calls, in the billing months they fall in.
+    const WhatIfTable april = whatIfTotals(log, w, DayRange{QDate(1999, 3, 17), QDate(1999, 4, 30)});
+    ASSERT_EQ(april.rows.size(), 2u);
+    EXPECT_EQ(april.rows[0].calls, 1);
+    EXPECT_EQ(april.sum.paidCents, 97 + 85);
+    EXPECT_EQ(april.sum.cents, 24 + 85);
 
     // In their own zones the service number keeps what was paid.
     const WhatIfTable own = whatIfTotals(log, WhatIf{});

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -94,6 +95,16 @@ TEST_F(FrmAuswertixTest, ShowsTotalsRepricingAndDamagedLines)
         << column(whatIf, 3).join(' ').toStdString();
     EXPECT_EQ(column(whatIf, 3), (QStringList{"0,97", "1,93", "2,90"}));
     EXPECT_EQ(column(whatIf, 2), (QStringList{"3,11", "6,31", "9,42"}));
+
+    // A range from the 16th on leaves out the differing entry of the 15th.
+    auto* from = child<QLineEdit>(w, "EdtVon");
+    from->setText(QStringLiteral("16.03.1999"));
+    emit from->editingFinished();
+    ASSERT_TRUE(eventually([&] { return !w.busy(); }));
+    EXPECT_EQ(differences->rowCount(), 0);
+    EXPECT_EQ(column(child<QTableWidget>(w, "GridNichtNachrechenbar"), 0), QStringList{"5"});
+    EXPECT_EQ(column(whatIf, 0), (QStringList{"15.03.1999-14.04.1999", "Summe"}));
+    EXPECT_EQ(column(whatIf, 3), (QStringList{"0,24", "0,24"}));
 }
 
 TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
@@ -131,6 +142,8 @@ TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
     child<QPushButton>(w, "BtnDrucken")->click();
     ASSERT_EQ(printers.jobs.size(), 1u);
     EXPECT_EQ(printers.jobs[0].printer, QStringLiteral("Drucker"));
+    // Too wide for a portrait page, with the reasons: it turns sideways.
+    EXPECT_TRUE(printers.jobs[0].pdf.contains("/MediaBox [0 0 842.000000 595.000000]"));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-"), QStringLiteral("-")});
     text.write(printers.jobs[0].pdf);
@@ -139,6 +152,21 @@ TEST_F(FrmAuswertixTest, ExportsTheTableAndTheChartAndPrints)
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("GE nachgerechnet"))) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("15.03.1999"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Servicenummer"))) << printed.toStdString();
+
+    // Its CSV holds the entry that cannot be priced again too, after the one before it.
+    const QString repriced = dir.filePath("nachrechnen.csv");
+    dialogs.saveAnswers = {repriced};
+    child<QPushButton>(w, "BtnCsv")->click();
+    QFile r(repriced);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = r.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('|').constData();
+    EXPECT_TRUE(lines[0].endsWith(";DM nachgerechnet;Grund\r"));
+    EXPECT_TRUE(lines[1].startsWith("3;15.03.1999;10:00:00;45;")) << lines[1].constData();
+    EXPECT_TRUE(lines[1].endsWith(";\r")) << lines[1].constData();
+    EXPECT_EQ(lines[2],
+              QByteArray("5;16.03.1999;10:00:00;8;;0,97;;Servicenummer: welche, steht nicht im Protokoll\r"));
 }
 
 TEST_F(FrmAuswertixTest, AFileThatCannotBeReadIsSaidSo)

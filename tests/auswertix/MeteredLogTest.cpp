@@ -85,6 +85,20 @@ TEST_F(MeteredLogTest, CityPlusIsdnAndBundlingFromTheSettings)
     EXPECT_EQ(repriceLog(log, PricingSettings{}).differences.size(), 2u);
 }
 
+TEST_F(MeteredLogTest, ACallOfMoreThanADayAgreesThoughItsDauerLostTheDay)
+{
+    // Saturday evening to Sunday evening: the log says 00:10:00 online.
+    const CallLog log = meter({{"MnuCityZone", at(1999, 3, 20, 20, 0), 24 * 3600 + 10 * 60}});
+    ASSERT_EQ(log.calls.size(), 1u);
+    ASSERT_EQ(log.calls[0].seconds / 60, 10);
+    EXPECT_TRUE(repriceLog(log, PricingSettings{}).differences.empty());
+
+    // One unit more than metered is still a difference, not some other number of days.
+    CallLog changed = log;
+    changed.calls[0].units += 1;
+    EXPECT_EQ(repriceLog(changed, PricingSettings{}).differences.size(), 1u);
+}
+
 TEST_F(MeteredLogTest, AChangedEntryIsListed)
 {
     meter({{"MnuRegion50Zone", at(1999, 3, 16, 10, 0), 20 * 60},

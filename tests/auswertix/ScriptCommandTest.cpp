@@ -86,6 +86,11 @@ TEST_F(ScriptCommandTest, NachrechnenListsWhatDiffers)
     EXPECT_EQ(r.out, QByteArray("Zeile;Datum;Login;GE;GE nachgerechnet;DM;DM nachgerechnet\n"
                                 "3;15.03.1999;10:00:00;45;47;5,34;5,41\n"));
     EXPECT_TRUE(r.err.contains("Zeile 5 ist nicht nachrechenbar")) << r.err.constData();
+
+    // Up to the Sunday nothing differs.
+    const ScriptRun sunday = runAuswertix(dir.path(), {"--nachrechnen", "--bis", "14.03.1999"});
+    EXPECT_EQ(sunday.exitCode, 0);
+    EXPECT_EQ(sunday.out, QByteArray("Zeile;Datum;Login;GE;GE nachgerechnet;DM;DM nachgerechnet\n"));
 }
 
 TEST_F(ScriptCommandTest, ExitCodes)

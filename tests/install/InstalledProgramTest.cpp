@@ -80,7 +80,7 @@ TEST(InstalledProgram, LaysOutTheDesktopFiles)
           "share/icons/hicolor/48x48/apps/taktomat.png", "share/icons/hicolor/256x256/apps/taktomat.png",
           "share/icons/hicolor/scalable/apps/taktomat.svg", "share/man/man1/taktomat.1.gz",
           "share/man/man1/taktomat-dialsim.1.gz", "share/metainfo/de.taktomat.taktomat.metainfo.xml",
-          "share/doc/taktomat/copyright"})
+          "share/metainfo/de.taktomat.taktomat.auswertix.metainfo.xml", "share/doc/taktomat/copyright"})
         EXPECT_TRUE(QFileInfo(installed.path(QLatin1String(file))).isFile()) << file;
     QFile desktopFile(installed.path(QStringLiteral("share/applications/taktomat.desktop")));
     ASSERT_TRUE(desktopFile.open(QIODevice::ReadOnly));

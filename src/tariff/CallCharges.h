@@ -4,10 +4,10 @@
 
 #include <QString>
 
-#include "app/CallState.h"
+#include "tariff/CallState.h"
 
-// The charge arithmetic of a call, free of any window: the main window gathers
-// its inputs from the controls and writes the results back.
+// The charge arithmetic of a call, free of any window: the meter counts the
+// running call with it, the log analysis prices logged calls again.
 namespace charges {
 
 // Counts one unit step of UnitsPerStep units, normally or from the CityPlus

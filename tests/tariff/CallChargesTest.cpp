@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/CallCharges.h"
+#include "tariff/CallCharges.h"
 #include "platform/Formats.h"
 
 namespace {

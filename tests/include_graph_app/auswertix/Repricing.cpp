@@ -1,0 +1,2 @@
+// The analysis, a program of its own, may not reach into the application either.
+#include "app/Meter.h"
