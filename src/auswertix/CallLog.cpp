@@ -126,23 +126,32 @@ CallLog readCallLog(const LogTable& table)
         CallRecord r;
         r.line = row + 1;
         const std::optional<QByteArrayView> ascii = table.asciiRow(row);
-        std::optional<EntryFigures> quick = ascii ? quickEntryFigures(*ascii) : std::nullopt;
-        if (!quick) {
+        logquick::Figures quick;
+        if (ascii && logquick::quickFields(*ascii, &quick)) {
+            // Up to two decimals the rounding of amount() times 100 gives the
+            // pfennigs written; six columns of digits fit.
+            static constexpr int kScale[] = {100, 10, 1};
+            r.cents = quick.amountDecimals <= 2
+                          ? int32_t(quick.amountDigits * kScale[quick.amountDecimals])
+                          : *wholeCents(logquick::amount(quick.amountDigits, quick.amountDecimals));
+            r.seconds = quick.seconds;
+            r.units = int16_t(quick.units); // three columns
+        } else {
             std::variant<EntryFigures, ConversionError> figures = entryFigures(table, row);
             if (auto* e = std::get_if<ConversionError>(&figures)) {
                 log.damaged.push_back({r.line, std::move(e->message)});
                 continue;
             }
-            quick = std::get<EntryFigures>(figures);
+            const EntryFigures& f = std::get<EntryFigures>(figures);
+            const std::optional<int32_t> cents = wholeCents(f.cost);
+            if (!cents) {
+                log.damaged.push_back({r.line, damagedReason("DM", table.field(row, FieldDM, buffer))});
+                continue;
+            }
+            r.cents = *cents;
+            r.seconds = f.seconds;
+            r.units = int16_t(f.units); // three columns
         }
-        const std::optional<int32_t> cents = wholeCents(quick->cost);
-        if (!cents) {
-            log.damaged.push_back({r.line, damagedReason("DM", table.field(row, FieldDM, buffer))});
-            continue;
-        }
-        r.cents = *cents;
-        r.seconds = quick->seconds;
-        r.units = int16_t(quick->units); // three columns
         // The writer's form, read straight from the bytes; anything else is for
         // the general parsers.
         if (!ascii || !quickStart(*ascii, &r, lastDay)) {
@@ -442,7 +451,7 @@ private:
     std::deque<Result> m_results; // a reference to one stays valid as more are added
     std::vector<std::thread> m_threads;
     bool m_closed = false;
-    size_t m_numbered = 0; // parts numbered into the whole
+    size_t m_numbered = 0;    // parts numbered into the whole
     int m_lineOfFirstRow = 1; // file line of the next part's first row
     QHash<QString, int> m_nameIndex{{QString(), 0}};
     QStringList m_names{QString()};

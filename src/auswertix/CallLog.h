@@ -44,8 +44,7 @@ struct DamagedLine
 // than the reading).
 class CallList
 {
-    template<bool Const>
-    class Iter
+    template <bool Const> class Iter
     {
     public:
         using iterator_category = std::forward_iterator_tag;

@@ -147,33 +147,48 @@ inline bool quickDigits(const char* p, int size, bool commaAllowed, long long* v
 }
 
 // Online time, units and cost of an entry line of the writer's form.
-inline bool quickFields(QByteArrayView line, int* seconds, int* units, double* cost)
+// Online time, units and the amount as written (its digits and decimals) of an
+// entry line of the writer's form.
+struct Figures
 {
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    int seconds = 0;
+    int units = 0;
+    long long amountDigits = 0;
+    int amountDecimals = 0;
+};
+
+inline bool quickFields(QByteArrayView line, Figures* f)
+{
     const LogColumn dauer = LogColumns[FieldDauer], ge = LogColumns[FieldGE], dm = LogColumns[FieldDM];
     if (line.size() < dm.first - 1 + dm.length) return false;
     const char* p = line.data();
-    long long u = 0, c = 0;
-    int noDecimals = 0, decimals = 0;
-    if (!quickSeconds(p + dauer.first - 1, seconds) ||
+    long long u = 0;
+    int noDecimals = 0;
+    if (!quickSeconds(p + dauer.first - 1, &f->seconds) ||
         !quickDigits(p + ge.first - 1, ge.length, false, &u, &noDecimals) ||
-        !quickDigits(p + dm.first - 1, dm.length, true, &c, &decimals))
+        !quickDigits(p + dm.first - 1, dm.length, true, &f->amountDigits, &f->amountDecimals))
         return false;
-    *units = int(u);
-    // Whole digits over a power of ten are both exact, so the one rounding of the
-    // division gives the double nearest to the decimal number.
-    *cost = double(c) / kPowers[decimals];
+    f->units = int(u);
     return true;
 }
+
+// Whole digits over a power of ten are both exact, so the one rounding of the
+// division gives the double nearest to the decimal number.
+inline double amount(long long digits, int decimals)
+{
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    return double(digits) / kPowers[decimals];
+}
+
 } // namespace logquick
 
 // The same read straight from the bytes of a row (LogTable::asciiRow) of the
 // writer's form; nullopt where the general parsers of entryFigures must decide.
 inline std::optional<EntryFigures> quickEntryFigures(QByteArrayView asciiRow)
 {
-    EntryFigures f;
-    if (!logquick::quickFields(asciiRow, &f.seconds, &f.units, &f.cost)) return std::nullopt;
-    return f;
+    logquick::Figures f;
+    if (!logquick::quickFields(asciiRow, &f)) return std::nullopt;
+    return EntryFigures{f.seconds, f.units, logquick::amount(f.amountDigits, f.amountDecimals)};
 }
 
 // Totals over a block of entry rows.
