@@ -84,6 +84,10 @@ void fillGrid(QTableWidget* g, const TextTable& t)
             g->setItem(r, c, item);
         }
     g->resizeColumnsToContents();
+    // A visible grid's last column keeps the width just given and would stop
+    // filling the grid, unlike one filled while its page is hidden.
+    g->horizontalHeader()->setStretchLastSection(false);
+    g->horizontalHeader()->setStretchLastSection(true);
 }
 
 std::optional<QDate> fieldDate(const QLineEdit* edit, bool* bad)
@@ -452,16 +456,22 @@ void TFrmAuswertix::updateRepricing()
     };
     fillGrid(GridNachrechnen, shown(m_differencesText));
     fillGrid(GridNichtNachrechenbar, shown(m_notRepricedText));
-    QString text =
-        !m_repricing && m_analysis && m_analysis->readable
-            ? QStringLiteral("Die Verbindungen werden nachgerechnet...")
-        : r.differences.empty()
-            ? QStringLiteral("%1 Verbindungen nachgerechnet: alle stimmen mit den Tariftabellen überein.")
-                  .arg(r.checked)
-            : QStringLiteral("%1 Verbindungen nachgerechnet, %2 %3 ab:")
-                  .arg(r.checked)
-                  .arg(r.differences.size())
-                  .arg(r.differences.size() == 1 ? QStringLiteral("weicht") : QStringLiteral("weichen"));
+    const QString calls =
+        r.checked == 1 ? QStringLiteral("1 Verbindung") : QStringLiteral("%1 Verbindungen").arg(r.checked);
+    QString text;
+    if (!m_repricing && m_analysis && m_analysis->readable)
+        text = QStringLiteral("Die Verbindungen werden nachgerechnet...");
+    else if (r.checked == 0)
+        text = QStringLiteral("Keine Verbindung nachgerechnet.");
+    else if (r.differences.empty())
+        text = calls + (r.checked == 1
+                            ? QStringLiteral(" nachgerechnet: sie stimmt mit den Tariftabellen überein.")
+                            : QStringLiteral(" nachgerechnet: alle stimmen mit den Tariftabellen überein."));
+    else
+        text = QStringLiteral("%1 nachgerechnet, %2 %3 ab:")
+                   .arg(calls)
+                   .arg(r.differences.size())
+                   .arg(r.differences.size() == 1 ? QStringLiteral("weicht") : QStringLiteral("weichen"));
     if (m_differencesText.rows.size() > kMostRowsShown) {
         text.chop(1);
         text += QStringLiteral(" (hier die ersten %1, alle in der CSV-Datei):").arg(kMostRowsShown);
