@@ -4,8 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "app/CommandLine.h"
 #include "app/FrmMain.h"
@@ -66,10 +64,7 @@ int main(int argc, char** argv)
 
     QApplication app(qtArguments.argc(), qtArguments.argv());
     QApplication::setQuitOnLastWindowClosed(false);
-    // Standard buttons in German whatever the system language.
-    QTranslator qtGerman;
-    if (qtGerman.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtGerman);
+    // Qt's German translation is read by the dialogs when the first one opens.
 
     QString dialUpMessage;
     const std::unique_ptr<DialUpService> dialUp =

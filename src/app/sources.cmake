@@ -20,3 +20,6 @@ target_sources(taktomat_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrmMainSignal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../../resources/resources.qrc
 )
+# The pictures are a few hundred bytes each: stored as they are, so that
+# reading them at start-up needs no decompressor.
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/../../resources/resources.qrc PROPERTY AUTORCC_OPTIONS --no-compress)

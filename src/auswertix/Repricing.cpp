@@ -1,6 +1,8 @@
 #include "Repricing.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <QDate>
 
@@ -88,7 +90,7 @@ QString notRepriceableReason(char letter)
 }
 
 CallPrice priceCall(const CallRecord& call, TTariffZone zone, const PricingSettings& settings,
-                    int& cityPlusUsed, const Timing& timing)
+                    int& cityPlusUsed, const Timing& timing, int unitsAbove)
 {
     TCallState st;
     st.Zone = zone;
@@ -113,6 +115,10 @@ CallPrice priceCall(const CallRecord& call, TTariffZone zone, const PricingSetti
         for (;;) {
             const double tick = st.UnitEnd + lag;
             if (tick > end) break;
+            if (unitsAbove >= 0 && st.Units + st.CityPlusUnits > unitsAbove) {
+                cityPlusUsed = st.CityPlusUsed;
+                return {st.Units + st.CityPlusUnits, -1, st.CityPlusUnits, d->caption.front()};
+            }
             st.Elapsed = tick;
             d = &decisions.at(start + tick, st.CityPlusUsed);
             st.UnitEnd += d->unitLength;
@@ -175,6 +181,15 @@ bool explains(const CallRecord& c, TTariffZone zone, const PricingSettings& s, i
     return false;
 }
 
+// Every unit of every zone is over within the longest unit length and the
+// tick after it, so a day of a call adds at least this many units.
+constexpr int kFewestUnitsADay = [] {
+    float longest = 0;
+    for (float seconds : UnitSecondsTable)
+        longest = std::max(longest, seconds);
+    return int(86400 / (longest + 1));
+}();
+
 // The log keeps the online time modulo 24 hours, so a call of a day or more
 // shows fewer hours than its units need: whole days are added while the
 // re-priced units do not pass the logged ones. Gives the CityPlus count after
@@ -186,10 +201,12 @@ std::optional<int> explainsWithDays(CallRecord c, TTariffZone zone, const Pricin
     for (int days = 1; days <= 366; ++days) {
         c.seconds += kDay;
         int used = cityPlusUsed;
-        const CallPrice p = priceCall(c, zone, s, used);
-        if ((p.units == c.units && p.cents == c.cents) || explains(c, zone, s, cityPlusUsed)) return used;
-        // The corners of the seconds move a count by a unit at most.
+        // The corners of the seconds move a count by a unit at most, so a
+        // price past one unit more than logged ends the search at once.
+        const CallPrice p = priceCall(c, zone, s, used, {}, c.units + 1);
         if (p.units > c.units + 1) break;
+        if (p.units == c.units && p.cents == c.cents) return used;
+        if (std::abs(p.units - c.units) <= 1 && explains(c, zone, s, cityPlusUsed)) return used;
     }
     return std::nullopt;
 }
@@ -219,7 +236,7 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, 
         const int usedBefore = cityPlusUsed;
         const CallPrice p = priceCall(c, *zone, settings, cityPlusUsed);
         if ((p.units == c.units && p.cents == c.cents) || explains(c, *zone, settings, usedBefore)) continue;
-        if (p.units < c.units) {
+        if (c.units - p.units >= kFewestUnitsADay - 1) {
             if (const std::optional<int> used = explainsWithDays(c, *zone, settings, usedBefore)) {
                 cityPlusUsed = *used;
                 continue;

@@ -50,9 +50,10 @@ struct Timing
 
 // Prices one call again with the meter's tariff decision and charge arithmetic.
 // cityPlusUsed is the count of CityPlus units in the billing period before the
-// call; the call's CityPlus units are added to it.
+// call; the call's CityPlus units are added to it. With unitsAbove, pricing
+// stops once the units pass it: only "more than that" is known then.
 CallPrice priceCall(const CallRecord& call, TTariffZone zone, const PricingSettings& settings,
-                    int& cityPlusUsed, const Timing& timing = {});
+                    int& cityPlusUsed, const Timing& timing = {}, int unitsAbove = -1);
 
 struct Difference
 {

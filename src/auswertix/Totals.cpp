@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include <QHash>
+#include <QThread>
 
 #include "tariff/BillingPeriod.h"
 
@@ -126,110 +129,161 @@ BillingPeriod billingPeriodOf(const QDate& day, int startDay)
     return {first, startup::nextBillingPeriodStart(first, startDay).addDays(-1)};
 }
 
-TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, const DayRange& range)
+namespace {
+
+// The calls of one group within a run of calls, and the first of them, from
+// which the group's key is made.
+struct Group
 {
-    TotalsTable table;
-    table.grouping = grouping;
-    table.sum.key = QStringLiteral("Summe");
-    // Groups by a number that orders them; the key text is made once per group.
+    int64_t id = 0; // orders the groups
+    CallRecord first;
+    BillingPeriod period; // of the first call, when grouped by billing period
+    TotalsRow sums;
+};
+
+// The groups of a run of blocks in the order they first appear.
+std::vector<Group> groupBlocks(const std::vector<CallRecord>* from, const std::vector<CallRecord>* to,
+                               Grouping grouping, int startDay, const DayRange& range)
+{
+    std::vector<Group> groups;
     QHash<int64_t, size_t> index;
-    std::vector<int64_t> order;
     // Billing periods are found by day; consecutive calls mostly share one.
     BillingPeriod period;
     int32_t periodFirst = 1, periodLast = 0;
     int64_t lastGroup = 0;
     int32_t lastDay = 0;
-    TotalsRow* lastRow = nullptr; // set after every insertion, so a move of the rows leaves it right
+    size_t last = SIZE_MAX;
+    const bool byDate = grouping <= Grouping::Tag;
     const auto add = [](TotalsRow& r, const CallRecord& c) {
         r.calls += 1;
         r.seconds += c.seconds;
         r.units += c.units;
         r.cents += c.cents;
     };
-    for (const CallRecord& c : log.calls) {
-        if (!range.contains(c.julianDay)) continue;
-        // The groups by date: calls of one day are in one group.
-        const bool byDate = grouping <= Grouping::Tag;
-        if (lastRow && byDate && c.julianDay == lastDay) {
-            add(*lastRow, c);
-            continue;
-        }
-        lastDay = c.julianDay;
-        int64_t group = 0;
-        QString key;
-        switch (grouping) {
-        case Grouping::Abrechnung:
-            if (c.julianDay < periodFirst || c.julianDay > periodLast) {
-                period = billingPeriodOf(QDate::fromJulianDay(c.julianDay), startDay);
-                periodFirst = int32_t(period.first.toJulianDay());
-                periodLast = int32_t(period.last.toJulianDay());
+    for (const std::vector<CallRecord>* block = from; block != to; ++block)
+        for (const CallRecord& c : *block) {
+            if (!range.contains(c.julianDay)) continue;
+            // The groups by date: calls of one day are in one group.
+            if (last != SIZE_MAX && byDate && c.julianDay == lastDay) {
+                add(groups[last].sums, c);
+                continue;
             }
-            group = periodFirst;
-            break;
-        case Grouping::Monat: {
-            const QDate d = QDate::fromJulianDay(c.julianDay);
-            group = d.year() * 12 + d.month() - 1;
-            break;
-        }
-        case Grouping::Woche: {
-            int year = 0;
-            const int week = QDate::fromJulianDay(c.julianDay).weekNumber(&year);
-            group = year * 100 + week;
-            break;
-        }
-        case Grouping::Tag:
-            group = c.julianDay;
-            break;
-        case Grouping::Zone:
-            group = letterRank("C52ST", c.zone);
-            break;
-        case Grouping::Tarif:
-            group = letterRank("M$FVNPS", c.tariff);
-            break;
-        case Grouping::Verbindung:
-            group = c.name;
-            break;
-        }
-        // Calls of one group mostly follow each other.
-        if (lastRow && group == lastGroup) {
-            add(*lastRow, c);
-            continue;
-        }
-        auto it = index.find(group);
-        if (it == index.end()) {
+            lastDay = c.julianDay;
+            int64_t group = 0;
             switch (grouping) {
             case Grouping::Abrechnung:
-                key = dayText(period.first) + QLatin1Char('-') + dayText(period.last);
+                if (c.julianDay < periodFirst || c.julianDay > periodLast) {
+                    period = billingPeriodOf(QDate::fromJulianDay(c.julianDay), startDay);
+                    periodFirst = int32_t(period.first.toJulianDay());
+                    periodLast = int32_t(period.last.toJulianDay());
+                }
+                group = periodFirst;
                 break;
-            case Grouping::Monat:
-                key =
-                    QStringLiteral("%1-%2").arg(group / 12).arg(int(group % 12) + 1, 2, 10, QLatin1Char('0'));
-                break;
-            case Grouping::Woche:
-                key =
-                    QStringLiteral("%1-W%2").arg(group / 100).arg(int(group % 100), 2, 10, QLatin1Char('0'));
-                break;
-            case Grouping::Tag:
-                key = QDate::fromJulianDay(c.julianDay).toString(Qt::ISODate);
-                break;
-            case Grouping::Zone:
-                key = zoneKey(c.zone);
-                break;
-            case Grouping::Tarif:
-                key = tariffKey(c.tariff);
-                break;
-            case Grouping::Verbindung:
-                key = log.names[c.name].isEmpty() ? QStringLiteral("(ohne Namen)") : log.names[c.name];
+            case Grouping::Monat: {
+                const QDate d = QDate::fromJulianDay(c.julianDay);
+                group = d.year() * 12 + d.month() - 1;
                 break;
             }
-            it = index.insert(group, table.rows.size());
-            order.push_back(group);
-            table.rows.push_back({key});
+            case Grouping::Woche: {
+                int year = 0;
+                const int week = QDate::fromJulianDay(c.julianDay).weekNumber(&year);
+                group = year * 100 + week;
+                break;
+            }
+            case Grouping::Tag:
+                group = c.julianDay;
+                break;
+            case Grouping::Zone:
+                group = letterRank("C52ST", c.zone);
+                break;
+            case Grouping::Tarif:
+                group = letterRank("M$FVNPS", c.tariff);
+                break;
+            case Grouping::Verbindung:
+                group = c.name;
+                break;
+            }
+            // Calls of one group mostly follow each other.
+            if (last == SIZE_MAX || group != lastGroup) {
+                auto it = index.find(group);
+                if (it == index.end()) {
+                    it = index.insert(group, groups.size());
+                    groups.push_back({group, c, period, {}});
+                }
+                last = *it;
+                lastGroup = group;
+            }
+            add(groups[last].sums, c);
         }
-        lastGroup = group;
-        lastRow = &table.rows[*it];
-        add(*lastRow, c);
+    return groups;
+}
+
+QString groupKey(const Group& g, Grouping grouping, const CallLog& log)
+{
+    const CallRecord& c = g.first;
+    switch (grouping) {
+    case Grouping::Abrechnung:
+        return dayText(g.period.first) + QLatin1Char('-') + dayText(g.period.last);
+    case Grouping::Monat:
+        return QStringLiteral("%1-%2").arg(g.id / 12).arg(int(g.id % 12) + 1, 2, 10, QLatin1Char('0'));
+    case Grouping::Woche:
+        return QStringLiteral("%1-W%2").arg(g.id / 100).arg(int(g.id % 100), 2, 10, QLatin1Char('0'));
+    case Grouping::Tag:
+        return QDate::fromJulianDay(c.julianDay).toString(Qt::ISODate);
+    case Grouping::Zone:
+        return zoneKey(c.zone);
+    case Grouping::Tarif:
+        return tariffKey(c.tariff);
+    case Grouping::Verbindung:
+        return log.names[c.name].isEmpty() ? QStringLiteral("(ohne Namen)") : log.names[c.name];
     }
+    return QString();
+}
+
+} // namespace
+
+TotalsTable computeTotals(const CallLog& log, Grouping grouping, int startDay, const DayRange& range)
+{
+    TotalsTable table;
+    table.grouping = grouping;
+    table.sum.key = QStringLiteral("Summe");
+    // A large log is grouped in a few runs of blocks side by side; the runs'
+    // groups are then joined in file order, so the result is the same.
+    const std::vector<std::vector<CallRecord>>& blocks = log.calls.blocks();
+    constexpr size_t kCallsPerRun = 200000;
+    const size_t runs = std::clamp<size_t>(log.calls.size() / kCallsPerRun, 1,
+                                           size_t(std::clamp(QThread::idealThreadCount(), 1, 4)));
+    std::vector<const std::vector<CallRecord>*> bounds{blocks.data()};
+    for (size_t r = 1, seen = 0, b = 0; r < runs; ++r) {
+        for (; b < blocks.size() && seen < log.calls.size() * r / runs; ++b)
+            seen += blocks[b].size();
+        bounds.push_back(blocks.data() + b);
+    }
+    bounds.push_back(blocks.data() + blocks.size());
+    std::vector<std::vector<Group>> grouped(runs);
+    {
+        std::vector<std::jthread> helpers;
+        for (size_t r = 1; r < runs; ++r)
+            helpers.emplace_back(
+                [&, r] { grouped[r] = groupBlocks(bounds[r], bounds[r + 1], grouping, startDay, range); });
+        grouped[0] = groupBlocks(bounds[0], bounds[1], grouping, startDay, range);
+    }
+    QHash<int64_t, size_t> index;
+    std::vector<int64_t> order;
+    for (const std::vector<Group>& run : grouped)
+        for (const Group& g : run) {
+            auto it = index.find(g.id);
+            if (it == index.end()) {
+                it = index.insert(g.id, table.rows.size());
+                order.push_back(g.id);
+                table.rows.push_back({groupKey(g, grouping, log)});
+            }
+            TotalsRow& row = table.rows[*it];
+            row.calls += g.sums.calls;
+            row.seconds += g.sums.seconds;
+            row.units += g.sums.units;
+            row.cents += g.sums.cents;
+        }
     for (const TotalsRow& r : table.rows) {
         table.sum.calls += r.calls;
         table.sum.seconds += r.seconds;

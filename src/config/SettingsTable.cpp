@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include "platform/Formats.h"
@@ -32,10 +31,13 @@ bool isUnitCount(const QString& text)
 }
 
 // What the amount field's mask lets through: two digits, a comma, two digits.
+// Checked by hand: a regular expression here would load and run the pattern
+// compiler at every start for one short value.
 bool isAmount(const QString& text)
 {
-    static const QRegularExpression kAmount(QStringLiteral("^[0-9]{2},[0-9]{2}$"));
-    return kAmount.match(text).hasMatch();
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return text.size() == 5 && digit(text[0]) && digit(text[1]) && text[2] == u',' && digit(text[3]) &&
+           digit(text[4]);
 }
 
 constexpr SoundModeAt mode(int i)

@@ -22,8 +22,7 @@ std::unique_ptr<DialUpService> createDialUpService(const QString& choice, QStrin
         if (auto service = NetworkManagerDialUp::create()) return service;
         say(QStringLiteral("NetworkManager ist nicht erreichbar; das DFÜ-Netzwerk ist nicht verfügbar."));
     } else if (choice.isEmpty()) {
-        if (NetworkManagerDialUp::answers())
-            if (auto service = NetworkManagerDialUp::create()) return service;
+        if (auto service = NetworkManagerDialUp::create()) return service;
     } else if (choice != QLatin1String("none")) {
         say(QStringLiteral(
                 "TAKTOMAT_DIALUP: unbekannter Wert \"%1\" (erlaubt: networkmanager, sim:DATEI, none).")

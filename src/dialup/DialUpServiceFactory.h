@@ -28,10 +28,8 @@ public:
     QString errorText(quint32 code) const override;
 };
 
-// The NetworkManager backend's two entry points, defined beside it.
+// The NetworkManager backend's entry point, defined beside it.
 namespace NetworkManagerDialUp {
-// True when NetworkManager answers on the system bus right now.
-bool answers();
-// The backend; null when it cannot be set up.
+// The backend; null when NetworkManager does not answer on the system bus now.
 std::unique_ptr<DialUpService> create();
 } // namespace NetworkManagerDialUp

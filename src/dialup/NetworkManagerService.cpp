@@ -12,6 +12,7 @@
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QUuid>
 
 #include "dialup/DialUpErrors.h"
@@ -683,16 +684,25 @@ void NetworkManagerService::onServiceRegistered()
 
 // ---- the backend factory's entry points
 
-namespace NetworkManagerDialUp {
-bool answers()
+namespace {
+
+// Without DBUS_SYSTEM_BUS_ADDRESS libdbus connects to the well-known socket.
+// Where there is none, nothing can answer, and asking would start the bus
+// thread and wait for its failed connect before the main window shows.
+bool systemBusMayBeThere()
 {
-    return NetworkManagerService::answers();
+    return qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS") ||
+           QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")) ||
+           QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
 }
 
+} // namespace
+
+namespace NetworkManagerDialUp {
 std::unique_ptr<DialUpService> create()
 {
     // Without an answer now there is no phone book to list for this run.
-    if (!NetworkManagerService::answers()) return nullptr;
+    if (!systemBusMayBeThere() || !NetworkManagerService::answers()) return nullptr;
     return std::make_unique<NetworkManagerService>();
 }
 } // namespace NetworkManagerDialUp

@@ -139,8 +139,9 @@ bool removeInterimFile(const QString& path)
 LogFolderListing listLogFiles(const QString& folder)
 {
     // Without QDir::Hidden and QDir::System, hidden files, broken links and
-    // special files are not listed; CaseSensitive keeps "x.log" out.
-    const QDir dir(folder, QStringLiteral("*.LOG"), QDir::Unsorted, QDir::Files | QDir::CaseSensitive);
+    // special files are not listed. The names are picked below rather than by
+    // a name filter, which would compile a regular expression at every start.
+    const QDir dir(folder, QString(), QDir::Unsorted, QDir::Files);
     LogFolderListing listing;
     const QStringList files = dir.entryList();
     for (const QString& file : files) {

@@ -22,72 +22,6 @@ ConversionError notConverted(QStringView text, const char* what)
     return {QStringLiteral("'%1' ist %2.").arg(text.toString(), QString::fromUtf8(what))};
 }
 
-// Fast readings of the fields as the writer writes them; anything else is left
-// to the general parsers, which decide what converts.
-inline unsigned digitAt(const char* p, int i)
-{
-    return unsigned(static_cast<unsigned char>(p[i])) - unsigned('0'); // above 9 when no digit
-}
-
-// "hh:mm:ss" at p.
-inline bool quickSeconds(const char* p, int* seconds)
-{
-    if (p[2] != ':' || p[5] != ':') return false;
-    const unsigned h1 = digitAt(p, 0), h2 = digitAt(p, 1), m1 = digitAt(p, 3), m2 = digitAt(p, 4),
-                   s1 = digitAt(p, 6), s2 = digitAt(p, 7);
-    if (std::max({h1, h2, m1, m2, s1, s2}) > 9) return false; // an OR of digits can pass 9
-    const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
-    if (h > 23 || m > 59 || s > 59) return false;
-    *seconds = int(h * 3600 + m * 60 + s);
-    return true;
-}
-
-// Blanks, then digits, with one decimal comma among them where allowed: the
-// whole digits and the number of decimals.
-inline bool quickDigits(const char* p, int size, bool commaAllowed, long long* value, int* decimals)
-{
-    int i = 0;
-    while (i < size && p[i] == ' ')
-        ++i;
-    long long v = 0;
-    int digits = 0, d = -1;
-    for (; i < size; ++i) {
-        if (p[i] == ',' && commaAllowed && d < 0) {
-            d = 0;
-            continue;
-        }
-        const unsigned c = digitAt(p, i);
-        if (c > 9) return false;
-        v = v * 10 + c;
-        ++digits;
-        if (d >= 0) ++d;
-    }
-    if (digits == 0 || d == 0) return false;
-    *value = v;
-    *decimals = d < 0 ? 0 : d;
-    return true;
-}
-
-// Online time, units and cost of an entry line of the writer's form.
-inline bool quickFields(QByteArrayView line, int* seconds, int* units, double* cost)
-{
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-    const LogColumn dauer = LogColumns[FieldDauer], ge = LogColumns[FieldGE], dm = LogColumns[FieldDM];
-    if (line.size() < dm.first - 1 + dm.length) return false;
-    const char* p = line.data();
-    long long u = 0, c = 0;
-    int noDecimals = 0, decimals = 0;
-    if (!quickSeconds(p + dauer.first - 1, seconds) ||
-        !quickDigits(p + ge.first - 1, ge.length, false, &u, &noDecimals) ||
-        !quickDigits(p + dm.first - 1, dm.length, true, &c, &decimals))
-        return false;
-    *units = int(u);
-    // Whole digits over a power of ten are both exact, so the one rounding of the
-    // division gives the double nearest to the decimal number.
-    *cost = double(c) / kPowers[decimals];
-    return true;
-}
-
 } // namespace
 
 std::optional<LogTable> LogTable::load(const QString& path)
@@ -202,12 +136,11 @@ QStringView LogTable::field(int row, int column, FieldBuffer& buffer) const
 
 std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row)
 {
-    EntryFigures f;
     // The fields as the writer writes them, read straight from the bytes.
-    if (const std::optional<QByteArrayView> bytes = table.asciiRow(row);
-        bytes && quickFields(*bytes, &f.seconds, &f.units, &f.cost))
-        return f;
+    if (const std::optional<QByteArrayView> bytes = table.asciiRow(row))
+        if (const std::optional<EntryFigures> quick = quickEntryFigures(*bytes)) return *quick;
     // Anything else is for the general parsers to decide.
+    EntryFigures f;
     LogTable::FieldBuffer buffer;
     const QStringView dauer = table.field(row, FieldDauer, buffer);
     const std::optional<int> seconds = fmt::parseTimeSeconds(dauer);

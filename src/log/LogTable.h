@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -9,6 +10,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringView>
+
+#include "log/LogLine.h"
 
 // A log file as the viewer shows it: row k is line k of the file (row 0 the
 // header), cut into the fixed columns on demand. Only the bytes are kept; a
@@ -94,6 +97,99 @@ struct EntryFigures
 
 // The first of the three cells that does not convert stops it.
 std::variant<EntryFigures, ConversionError> entryFigures(const LogTable& table, int row);
+// Inline: a reader of a million rows calls it for every one.
+namespace logquick {
+
+// Fast readings of the fields as the writer writes them; anything else is left
+// to the general parsers, which decide what converts.
+inline unsigned digitAt(const char* p, int i)
+{
+    return unsigned(static_cast<unsigned char>(p[i])) - unsigned('0'); // above 9 when no digit
+}
+
+// "hh:mm:ss" at p.
+inline bool quickSeconds(const char* p, int* seconds)
+{
+    if (p[2] != ':' || p[5] != ':') return false;
+    const unsigned h1 = digitAt(p, 0), h2 = digitAt(p, 1), m1 = digitAt(p, 3), m2 = digitAt(p, 4),
+                   s1 = digitAt(p, 6), s2 = digitAt(p, 7);
+    if (std::max({h1, h2, m1, m2, s1, s2}) > 9) return false; // an OR of digits can pass 9
+    const unsigned h = h1 * 10 + h2, m = m1 * 10 + m2, s = s1 * 10 + s2;
+    if (h > 23 || m > 59 || s > 59) return false;
+    *seconds = int(h * 3600 + m * 60 + s);
+    return true;
+}
+
+// Blanks, then digits, with one decimal comma among them where allowed: the
+// whole digits and the number of decimals.
+inline bool quickDigits(const char* p, int size, bool commaAllowed, long long* value, int* decimals)
+{
+    int i = 0;
+    while (i < size && p[i] == ' ')
+        ++i;
+    long long v = 0;
+    int digits = 0, d = -1;
+    for (; i < size; ++i) {
+        if (p[i] == ',' && commaAllowed && d < 0) {
+            d = 0;
+            continue;
+        }
+        const unsigned c = digitAt(p, i);
+        if (c > 9) return false;
+        v = v * 10 + c;
+        ++digits;
+        if (d >= 0) ++d;
+    }
+    if (digits == 0 || d == 0) return false;
+    *value = v;
+    *decimals = d < 0 ? 0 : d;
+    return true;
+}
+
+// Online time, units and cost of an entry line of the writer's form.
+// Online time, units and the amount as written (its digits and decimals) of an
+// entry line of the writer's form.
+struct Figures
+{
+    int seconds = 0;
+    int units = 0;
+    long long amountDigits = 0;
+    int amountDecimals = 0;
+};
+
+inline bool quickFields(QByteArrayView line, Figures* f)
+{
+    const LogColumn dauer = LogColumns[FieldDauer], ge = LogColumns[FieldGE], dm = LogColumns[FieldDM];
+    if (line.size() < dm.first - 1 + dm.length) return false;
+    const char* p = line.data();
+    long long u = 0;
+    int noDecimals = 0;
+    if (!quickSeconds(p + dauer.first - 1, &f->seconds) ||
+        !quickDigits(p + ge.first - 1, ge.length, false, &u, &noDecimals) ||
+        !quickDigits(p + dm.first - 1, dm.length, true, &f->amountDigits, &f->amountDecimals))
+        return false;
+    f->units = int(u);
+    return true;
+}
+
+// Whole digits over a power of ten are both exact, so the one rounding of the
+// division gives the double nearest to the decimal number.
+inline double amount(long long digits, int decimals)
+{
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+    return double(digits) / kPowers[decimals];
+}
+
+} // namespace logquick
+
+// The same read straight from the bytes of a row (LogTable::asciiRow) of the
+// writer's form; nullopt where the general parsers of entryFigures must decide.
+inline std::optional<EntryFigures> quickEntryFigures(QByteArrayView asciiRow)
+{
+    logquick::Figures f;
+    if (!logquick::quickFields(asciiRow, &f)) return std::nullopt;
+    return EntryFigures{f.seconds, f.units, logquick::amount(f.amountDigits, f.amountDecimals)};
+}
 
 // Totals over a block of entry rows.
 struct LogTotals

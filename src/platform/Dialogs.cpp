@@ -4,14 +4,31 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTranslator>
 
 namespace {
 
 QString caption()
 {
     return QApplication::applicationName();
+}
+
+// Standard buttons and Qt's own dialog texts in German whatever the system
+// language. Only the windows opened from here show any of Qt's texts, so the
+// translation is read when the first of them is about to be built, not at start.
+void loadQtGerman()
+{
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 } // namespace
 
@@ -27,12 +44,14 @@ void ScreenDialogs::message(QWidget* parent, Icon icon, const QString& text)
     const QMessageBox::Icon boxIcon = icon == Icon::Error     ? QMessageBox::Critical
                                       : icon == Icon::Warning ? QMessageBox::Warning
                                                               : QMessageBox::Information;
+    loadQtGerman();
     QMessageBox box(boxIcon, caption(), text, QMessageBox::Ok, parent);
     box.exec();
 }
 
 bool ScreenDialogs::confirm(QWidget* parent, const QString& text)
 {
+    loadQtGerman();
     QMessageBox box(QMessageBox::Question, caption(), text, QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
 }
@@ -40,6 +59,7 @@ bool ScreenDialogs::confirm(QWidget* parent, const QString& text)
 std::optional<QString> ScreenDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,
                                                 const QString& initial)
 {
+    loadQtGerman();
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
@@ -51,6 +71,7 @@ namespace {
 QString runFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& initial,
                       QFileDialog::AcceptMode mode)
 {
+    loadQtGerman();
     QFileDialog dialog(parent, title, initial, filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -81,5 +102,6 @@ QString ScreenDialogs::saveFile(QWidget* parent, const QString& title, const QSt
 
 int ScreenDialogs::exec(QDialog& dialog)
 {
+    loadQtGerman();
     return dialog.exec();
 }

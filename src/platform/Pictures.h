@@ -5,8 +5,9 @@
 #include <QString>
 
 // The program's own pictures, XPM files in its resources (":/IconRed.xpm").
-// They are read as XPM outright: left to guess the format, the image reader
-// loads every image-format plugin to ask it, which costs the start-up time.
+// They go to Qt's XPM decoder directly: any QImageReader, even one told the
+// format, first reads the metadata of every image-format plugin, which costs
+// the start-up time. A file that is no well-formed XPM gives a null pixmap.
 namespace pictures {
 
 QPixmap pixmap(const QString& resource);

@@ -8,11 +8,12 @@
 #include <QFile>
 #include <QTimer>
 
+#include "platform/Modules.h"
+
 // Xlib last: its macros (None, Bool, Status) clash with Qt's headers.
 #include "platform/XlibSupport.h"
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
 
 namespace {
 
@@ -69,15 +70,7 @@ struct Watch
 
 struct X11ProgramWindows::State : xlib::Connection
 {
-    explicit State(Display* display) : Connection(display, kAtomNames, AtomCount)
-    {
-        int event = 0;
-        int error = 0;
-        int major = 0;
-        int minor = 0;
-        hasClientIds = XResQueryExtension(d, &event, &error) && XResQueryVersion(d, &major, &minor) &&
-                       (major > 1 || (major == 1 && minor >= 2));
-    }
+    explicit State(Display* display) : Connection(display, kAtomNames, AtomCount) {}
 
     // The process of a window; 0 when it is a dialog of another window, belongs
     // to another machine (its pid would mean nothing here) or cannot be told.
@@ -91,21 +84,19 @@ struct X11ProgramWindows::State : xlib::Connection
         if (pid.format == 32 && !pid.items.empty()) return qint64(pid.first());
         // Older toolkits (Xt, Motif, plain Xlib) name no process; the server
         // knows the one that made the window, as long as it runs here.
-        return hasClientIds ? serverProcessOf(w) : 0;
+        return serverProcessOf(w);
     }
 
+    // Through the X-Resource module, loaded at the first window that needs it.
     qint64 serverProcessOf(Window w)
     {
-        XResClientIdSpec wanted{w, XRES_CLIENT_ID_PID_MASK};
-        long count = 0;
-        XResClientIdValue* ids = nullptr;
-        qint64 pid = 0;
-        if (XResQueryClientIds(d, 1, &wanted, &count, &ids) == Success) {
-            for (long i = 0; i < count && pid <= 0; ++i)
-                if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&ids[i]);
-            XResClientIdsDestroy(count, ids);
+        if (!clientIdsAsked) {
+            clientIdsAsked = true;
+            const auto has = reinterpret_cast<bool (*)(Display*)>(modules::resolve("xres", "taktomatHasClientIds"));
+            serverPid = reinterpret_cast<ServerPid>(modules::resolve("xres", "taktomatServerProcessOf"));
+            if (!has || !has(d)) serverPid = nullptr;
         }
-        return pid > 0 ? pid : 0;
+        return serverPid ? qint64(serverPid(d, w)) : 0;
     }
 
     void iconify(Window w) { XIconifyWindow(d, w, DefaultScreen(d)); }
@@ -124,7 +115,9 @@ struct X11ProgramWindows::State : xlib::Connection
         XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     }
 
-    bool hasClientIds = false;
+    using ServerPid = long long (*)(Display*, unsigned long);
+    bool clientIdsAsked = false;
+    ServerPid serverPid = nullptr;
     std::vector<Watch> watches;
     // Windows looked at while watching: a program started later cannot own
     // one of them, so each is read once.

@@ -35,3 +35,12 @@ target_link_libraries(taktomat_keyring PRIVATE Qt6::Core Qt6Keychain::Qt6Keychai
 set_target_properties(taktomat_keyring PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_dependencies(taktomat_gui taktomat_keyring)
 install(TARGETS taktomat_keyring LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taktomat)
+
+# The X-Resource extension, asked only about windows that name no process.
+add_library(taktomat_xres MODULE ${CMAKE_CURRENT_LIST_DIR}/XResModule.cpp)
+target_link_libraries(taktomat_xres PRIVATE X11::X11 X11::XRes)
+# It calls into Xlib only, but a shared object of the package must name the C library.
+target_link_options(taktomat_xres PRIVATE "LINKER:--no-as-needed")
+set_target_properties(taktomat_xres PROPERTIES PREFIX "lib" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(taktomat_gui taktomat_xres)
+install(TARGETS taktomat_xres LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/taktomat)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <tuple>
 
 #include <QByteArray>
@@ -74,6 +75,73 @@ TEST(CallLogTest, ReadsMixedEncodingsAndNamesDamagedLines)
     EXPECT_FALSE(log.damaged[1].reason.isEmpty());
 }
 
+// Amounts in whole pfennigs as the viewer's summary reads them, rounded half
+// away from zero, whether the writer's form is read straight or by the general
+// parser (a sign, an exponent); what no six columns of digits hold is damaged.
+TEST(CallLogTest, AmountsInWholePfennigs)
+{
+    const struct
+    {
+        const char* dm;
+        std::optional<int> cents; // none: the line is damaged
+    } cases[] = {
+        {" 14,52", 1452},         {" 0,125", 13},           {"-0,125", -13},      {" 1,005", 100},
+        {"-1,005", -100},         {"   1e3", 100000},       {"999999", 99999900}, {"  9e99", std::nullopt},
+        {"   inf", std::nullopt}, {"   nan", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dm);
+        const QByteArray line = "Fr. 19.03.1999 22:00:00 23:00:00 01:00:00 5 M  60 " + QByteArray(c.dm);
+        const CallLog log = readBytes(logBytes({line.constData()}));
+        if (!c.cents) {
+            EXPECT_TRUE(log.calls.empty());
+            ASSERT_EQ(log.damaged.size(), 1u);
+            EXPECT_EQ(log.damaged[0].line, 2);
+        } else {
+            ASSERT_EQ(log.calls.size(), 1u);
+            EXPECT_EQ(log.calls[0].cents, *c.cents);
+            EXPECT_TRUE(log.damaged.empty());
+        }
+    }
+}
+
+// The calls of the parts read as one list, in order, past empty blocks.
+TEST(CallListTest, BlocksReadAsOneList)
+{
+    const auto block = [](int firstLine, int n) {
+        std::vector<CallRecord> b;
+        for (int i = 0; i < n; ++i)
+            b.push_back({.line = firstLine + i});
+        return b;
+    };
+    const auto lines = [](const CallList& list) {
+        std::vector<int> l;
+        for (const CallRecord& c : list)
+            l.push_back(c.line);
+        return l;
+    };
+    CallList list;
+    EXPECT_TRUE(list.begin() == list.end());
+    list.append(std::vector<CallRecord>());
+    list.append(block(1, 3));
+    list.append(std::vector<CallRecord>());
+    list.append(block(4, 2));
+    list.append(std::vector<CallRecord>());
+    list.push_back({.line = 6});
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(lines(list), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i].line, int(i) + 1) << i;
+    list.resize(4); // a whole block and part of one go
+    EXPECT_EQ(lines(list), (std::vector<int>{1, 2, 3, 4}));
+    list.resize(5);
+    EXPECT_EQ(list[4].line, 0);
+    EXPECT_EQ(list[3].line, 4);
+    list.resize(0);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(list.begin() == list.end());
+}
+
 // A log larger than the parts it is read in reads as the viewer's table reads
 // it: lines cut at every place, CR LF split between parts, lone LF and CR,
 // Windows-1252 and UTF-8 names, damaged lines, a call still running.
@@ -122,6 +190,49 @@ TEST(CallLogTest, ReadInPartsAsTheViewerReadsIt)
     EXPECT_EQ(whole.names.size(), 3); // the two Müller are one
     EXPECT_GT(whole.damaged.size(), 4u);
     EXPECT_FALSE(readCallLogFile(dir.filePath("fehlt.LOG")));
+}
+
+// A large log is grouped in runs side by side: the same table as the same
+// calls held in one block, for every grouping, with groups that span the runs
+// and one that first appears in the last run.
+TEST(TotalsTest, LargeLogGroupedInRunsAsInOne)
+{
+    CallLog parts, whole;
+    parts.names = whole.names = {QString(), QStringLiteral("Provider"), QStringLiteral("arcor")};
+    std::vector<CallRecord> all, block;
+    const int32_t firstDay = int32_t(QDate(1998, 11, 20).toJulianDay());
+    for (int i = 0; i < 450000; ++i) {
+        CallRecord c{.line = i + 2,
+                     .julianDay = firstDay + i / 1000,
+                     .login = i % 86400,
+                     .seconds = 1 + i % 3600,
+                     .cents = 12 + i % 997,
+                     .name = i / 5 % 3,
+                     .units = int16_t(1 + i % 50),
+                     .zone = i > 420000 && i % 11 == 0 ? 'F' : "C52ST"[i / 7 % 5],
+                     .tariff = "M$FVNPS"[i / 13 % 7]};
+        all.push_back(c);
+        block.push_back(c);
+        if (block.size() == 3000 + parts.calls.blocks().size() % 7 * 1000)
+            parts.calls.append(std::exchange(block, {}));
+    }
+    parts.calls.append(std::move(block));
+    whole.calls.append(std::move(all));
+    ASSERT_GT(parts.calls.blocks().size(), 50u);
+    const DayRange someMonths{QDate(1999, 2, 3), QDate(1999, 9, 30)};
+    for (int g = 0; g <= int(Grouping::Verbindung); ++g)
+        for (const DayRange& range : {DayRange{}, someMonths}) {
+            SCOPED_TRACE(g);
+            const TotalsTable a = computeTotals(parts, Grouping(g), 15, range),
+                              b = computeTotals(whole, Grouping(g), 15, range);
+            ASSERT_EQ(keysOf(a), keysOf(b));
+            for (size_t r = 0; r < a.rows.size(); ++r)
+                EXPECT_EQ(std::tie(a.rows[r].calls, a.rows[r].seconds, a.rows[r].units, a.rows[r].cents),
+                          std::tie(b.rows[r].calls, b.rows[r].seconds, b.rows[r].units, b.rows[r].cents))
+                    << r;
+            EXPECT_EQ(a.sum.calls, b.sum.calls);
+            EXPECT_EQ(a.sum.cents, b.sum.cents);
+        }
 }
 
 TEST(TotalsTest, BillingMonthsBeginOnTheStartDay)

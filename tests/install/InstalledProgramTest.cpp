@@ -74,7 +74,7 @@ TEST(InstalledProgram, LaysOutTheDesktopFiles)
     const Installation& installed = Installation::instance();
     ASSERT_TRUE(installed.ok()) << qPrintable(installed.log());
     for (const char* file :
-         {"bin/taktomat", "bin/taktomat-dialsim", "lib/taktomat/libtaktomat_sound.so",
+         {"bin/taktomat", "bin/taktomat-dialsim", "lib/taktomat/libtaktomat_sound.so", "lib/taktomat/libtaktomat_xres.so",
           "share/taktomat/TAKTOMAT.TXT", "share/taktomat/FAQ.TXT", "share/applications/taktomat.desktop",
           "share/icons/hicolor/16x16/apps/taktomat.png", "share/icons/hicolor/32x32/apps/taktomat.png",
           "share/icons/hicolor/48x48/apps/taktomat.png", "share/icons/hicolor/256x256/apps/taktomat.png",

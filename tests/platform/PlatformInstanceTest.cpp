@@ -2,6 +2,11 @@
 // real one comes back after it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
 #include "support/FakeDialogs.h"
 #include "support/FakeForeignTitleBar.h"
 #include "support/FakeShellLauncher.h"
@@ -75,3 +80,26 @@ TEST(FakeDialogs, AnswersFromItsQueuesThenLikeACancellingUser)
 }
 
 } // namespace
+
+// Qt's own texts are read only when the first box opens; its buttons must
+// still be German whatever the system language.
+TEST(ScreenDialogs, AQuestionOffersGermanButtons)
+{
+    QStringList texts;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            answer.stop();
+            for (QAbstractButton* b : box->buttons()) texts << b->text();
+            box->button(QMessageBox::No)->click();
+            return;
+        }
+    });
+    answer.start(10);
+    ScreenDialogs dialogs;
+    EXPECT_FALSE(dialogs.confirm(nullptr, QStringLiteral("Wirklich?")));
+    texts.sort();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+}
