@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <vector>
 
 #include <QDate>
+#include <QThread>
 
 #include "auswertix/Totals.h"
 #include "platform/DateTime.h"
@@ -213,12 +216,18 @@ std::optional<int> explainsWithDays(CallRecord c, TTariffZone zone, const Pricin
 
 } // namespace
 
-RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, const DayRange& range)
+namespace {
+
+// Prices the calls from begin on, count of them, the first one starting a
+// billing month (its CityPlus count starts at 0).
+void repriceRun(CallList::const_iterator begin, size_t count, const PricingSettings& settings,
+                const DayRange& range, RepricingResult& result)
 {
-    RepricingResult result;
     BillingMonths months(settings.startDay);
     int cityPlusUsed = 0;
-    for (const CallRecord& c : log.calls) {
+    auto it = begin;
+    for (size_t i = 0; i < count; ++i, ++it) {
+        const CallRecord& c = *it;
         if (months.enter(c.julianDay)) cityPlusUsed = 0;
         const std::optional<TTariffZone> zone = zoneOfLetter(c.zone);
         const bool inRange = range.contains(c.julianDay);
@@ -243,6 +252,50 @@ RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, 
             }
         }
         result.differences.push_back({c.line, c.julianDay, c.login, c.units, p.units, c.cents, p.cents});
+    }
+}
+
+// Below this many calls a part is not worth a thread of its own.
+constexpr size_t kCallsAPart = 20000;
+
+} // namespace
+
+RepricingResult repriceLog(const CallLog& log, const PricingSettings& settings, const DayRange& range)
+{
+    // Billing months do not share a CityPlus count, so parts that begin where
+    // a month begins are priced side by side and joined in file order.
+    struct Part
+    {
+        CallList::const_iterator begin;
+        size_t count = 0;
+    };
+    const size_t total = log.calls.size();
+    const size_t parts =
+        std::clamp<size_t>(total / kCallsAPart, 1, size_t(std::max(1, QThread::idealThreadCount())));
+    std::vector<Part> split;
+    BillingMonths months(settings.startDay);
+    for (auto it = log.calls.begin(); it != log.calls.end(); ++it) {
+        const bool monthBegins = months.enter(it->julianDay);
+        if (split.empty() || (monthBegins && split.size() < parts && split.back().count >= total / parts))
+            split.push_back({it, 0});
+        ++split.back().count;
+    }
+    std::vector<RepricingResult> results(split.size());
+    std::vector<std::future<void>> beside;
+    for (size_t i = 1; i < split.size(); ++i)
+        beside.push_back(std::async(std::launch::async, [&, i] {
+            repriceRun(split[i].begin, split[i].count, settings, range, results[i]);
+        }));
+    if (!split.empty()) repriceRun(split[0].begin, split[0].count, settings, range, results[0]);
+    for (std::future<void>& f : beside)
+        f.get();
+
+    RepricingResult result;
+    for (RepricingResult& r : results) {
+        result.checked += r.checked;
+        result.differences.insert(result.differences.end(), r.differences.begin(), r.differences.end());
+        result.notRepriced.insert(result.notRepriced.end(), std::make_move_iterator(r.notRepriced.begin()),
+                                  std::make_move_iterator(r.notRepriced.end()));
     }
     return result;
 }

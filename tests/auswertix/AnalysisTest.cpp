@@ -395,6 +395,59 @@ TEST(RepricingTest, CityPlusAllowanceRunsPerBillingMonth)
     EXPECT_EQ(repriceLog(log, s, from17).checked, 1);
 }
 
+// A log large enough to be priced in parts side by side gives what its
+// billing months give priced one by one, in file order.
+TEST(RepricingTest, LargeLogPricedInPartsAsMonthByMonth)
+{
+    PricingSettings s;
+    s.cityPlus = true;
+    s.cityPlusAllowance = 300;
+    s.startDay = 15;
+    CallLog whole;
+    std::vector<CallLog> months(3);
+    std::vector<CallRecord> all;
+    for (int i = 0; i < 45000; ++i) {
+        const int month = i / 15000;
+        // 15,000 calls in each billing month from the 15th, 600 a day.
+        const QDate day = QDate(1999, 1 + month, 15).addDays(i % 15000 / 600);
+        CallRecord c{.line = i + 2,
+                     .julianDay = int32_t(day.toJulianDay()),
+                     .login = 36000 + i % 600 * 60,
+                     .seconds = 60 + i % 7 * 90,
+                     .cents = 0,
+                     .name = 0,
+                     .units = int16_t(1 + i % 7),
+                     .zone = i % 97 == 0 ? 'S' : 'C',
+                     .tariff = 'V'};
+        // A unit of 90 s, paid or from CityPlus: some entries agree, most do not.
+        c.cents = i % 3 == 0 ? 0 : 12 * c.units + i % 2;
+        all.push_back(c);
+        months[size_t(month)].calls.push_back(c);
+    }
+    whole.calls.append(std::move(all));
+    const RepricingResult r = repriceLog(whole, s);
+    RepricingResult expected;
+    for (const CallLog& m : months) {
+        const RepricingResult part = repriceLog(m, s);
+        expected.checked += part.checked;
+        expected.differences.insert(expected.differences.end(), part.differences.begin(),
+                                    part.differences.end());
+        expected.notRepriced.insert(expected.notRepriced.end(), part.notRepriced.begin(),
+                                    part.notRepriced.end());
+    }
+    EXPECT_EQ(r.checked, expected.checked);
+    ASSERT_EQ(r.differences.size(), expected.differences.size());
+    ASSERT_GT(r.differences.size(), 1000u);
+    ASSERT_LT(r.differences.size(), size_t(r.checked)) << "some agree";
+    for (size_t i = 0; i < r.differences.size(); ++i)
+        ASSERT_EQ(std::tie(r.differences[i].line, r.differences[i].units, r.differences[i].cents),
+                  std::tie(expected.differences[i].line, expected.differences[i].units,
+                           expected.differences[i].cents))
+            << i;
+    ASSERT_EQ(r.notRepriced.size(), expected.notRepriced.size());
+    EXPECT_EQ(r.notRepriced.back().line, expected.notRepriced.back().line);
+}
+
 TEST(WhatIfTest, SameCallsUnderAnotherZonePerBillingMonth)
 {
     const CallLog log = readBytes(logBytes({
