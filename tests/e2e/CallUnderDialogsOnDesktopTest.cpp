@@ -116,8 +116,13 @@ TEST_F(CallUnderDialogs, AConnectionDuringTheNameQueryGetsALineOfItsOwn)
     ASSERT_TRUE(program->xdotool({QStringLiteral("type"), QStringLiteral("Handy")}));
     ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
     ASSERT_TRUE(eventually([&] { return window(QStringLiteral("Verbindungsname")) == 0; }, 5s));
-    ASSERT_TRUE(eventually([&] { return program->exists(kInterim); }))
-        << "the connection's call is not metered";
+    // The manual call's interim file lasts until its line is complete, so the
+    // connection's call is metered once its opening part follows that line.
+    ASSERT_TRUE(eventually([&] {
+        const QStringList l = entries();
+        return program->exists(kInterim) && l.size() == 2 && !l[1].isEmpty();
+    })) << "the connection's call is not metered: "
+        << qPrintable(entries().join('|'));
 
     ASSERT_EQ(dialsim({"down", "T-Online"}, &why), 0) << qPrintable(why);
     ASSERT_TRUE(eventually([&] { return !program->exists(kInterim); }))
