@@ -78,6 +78,15 @@ protected:
         EXPECT_TRUE(shot.save(QDir(folder).filePath(QLatin1String(name))));
     }
 
+    // The log viewer opened from the popup menu, and active.
+    void openActiveViewer(XWindowId* viewer)
+    {
+        *viewer = openFromPopupMenu(QStringLiteral("l"), QStringLiteral("Logdatei anzeigen / taktomat.LOG"));
+        ASSERT_NE(*viewer, 0u) << qPrintable(program->output());
+        desktop->requestActivation(*viewer);
+        ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == *viewer; }, 5s));
+    }
+
     bool minimised(XWindowId w)
     {
         return desktop->atomNames(w, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_HIDDEN"));
@@ -87,10 +96,8 @@ protected:
 TEST_F(WindowsOnDesktop, OneClickOnARowIsWhatTheViewerSumsAndPrints)
 {
     ASSERT_NO_FATAL_FAILURE(startWithLog(tenEntries()));
-    const XWindowId viewer = openFromPopupMenu(QStringLiteral("l"), QStringLiteral("Logdatei anzeigen / taktomat.LOG"));
-    ASSERT_NE(viewer, 0u) << qPrintable(program->output());
-    desktop->requestActivation(viewer);
-    ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == viewer; }, 5s));
+    XWindowId viewer = 0;
+    ASSERT_NO_FATAL_FAILURE(openActiveViewer(&viewer));
 
     // All ten entries are selected at opening; one click on a row in the
     // middle of the grid leaves that row alone.
@@ -223,10 +230,8 @@ TEST_F(WindowsOnDesktop, HintsShowOnHoverWhileAnotherWindowIsActive)
 TEST_F(WindowsOnDesktop, TheAbbreviationsWindowBesideTheViewer)
 {
     ASSERT_NO_FATAL_FAILURE(startWithLog(tenEntries()));
-    const XWindowId viewer = openFromPopupMenu(QStringLiteral("l"), QStringLiteral("Logdatei anzeigen / taktomat.LOG"));
-    ASSERT_NE(viewer, 0u) << qPrintable(program->output());
-    desktop->requestActivation(viewer);
-    ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == viewer; }, 5s));
+    XWindowId viewer = 0;
+    ASSERT_NO_FATAL_FAILURE(openActiveViewer(&viewer));
     ASSERT_TRUE(program->xdotool({QStringLiteral("key"), QStringLiteral("alt+a")}));
     const XWindowId abk = waitForWindow(QStringLiteral("Abkürzungen"));
     ASSERT_NE(abk, 0u);
